@@ -1,0 +1,167 @@
+// Raise operations and the final result check.
+//
+// Every report of the library goes through one of the raise operations below;
+// they are the only code that writes errno. Under errno_on_error the
+// function-name template, the message and the target value travel with the
+// report and are never formatted or shown.
+//
+//   report      errno   value returned
+//   domain      EDOM    quiet NaN (sign clear)
+//   pole        EDOM    quiet NaN (the domain action)
+//   overflow    ERANGE  +inf, whatever the sign of the true result
+//   underflow   ERANGE  +0
+//   denorm      ERANGE  the value unchanged
+//   rounding    ERANGE  target max if value > 0, else target min (NaN gives min)
+#ifndef KESTRIX_MATH_POLICIES_ERROR_HANDLING_HPP
+#define KESTRIX_MATH_POLICIES_ERROR_HANDLING_HPP
+
+#include <cerrno>
+#include <limits>
+
+#include <kestrix/math/policies/policy.hpp>
+#include <kestrix/math/tools/precision.hpp>
+
+namespace kestrix {
+namespace math {
+namespace policies {
+namespace detail {
+
+// The quiet NaN of long double: sign clear, exponent all ones, integer and
+// quiet bits set (0x7fff:c000000000000000).
+KESTRIX_MATH_FORCEINLINE long double quiet_nan() { return __builtin_nanl(""); }
+
+// The actions, one per category, with the category setting last. The report
+// paths are cold: errno is written nowhere on a hot path.
+template <class T>
+KESTRIX_MATH_COLD T raise_domain_error(const char*, const char*, const T&,
+                                       const domain_error<errno_on_error>&) {
+  errno = EDOM;
+  return quiet_nan();
+}
+
+template <class T>
+KESTRIX_MATH_COLD T raise_pole_error(const char* function, const char* message, const T& val,
+                                     const pole_error<errno_on_error>&) {
+  return raise_domain_error(function, message, val, domain_error<errno_on_error>());
+}
+
+template <class T>
+KESTRIX_MATH_COLD T raise_overflow_error(const char*, const char*, const overflow_error<errno_on_error>&) {
+  errno = ERANGE;
+  return std::numeric_limits<T>::infinity();
+}
+
+template <class T>
+KESTRIX_MATH_COLD T raise_underflow_error(const char*, const char*, const underflow_error<errno_on_error>&) {
+  errno = ERANGE;
+  return T(0);
+}
+
+template <class T>
+KESTRIX_MATH_COLD T raise_denorm_error(const char*, const char*, const T& val,
+                                       const denorm_error<errno_on_error>&) {
+  errno = ERANGE;
+  return val;
+}
+
+// Integer targets: the type's maximum for a value above zero, else its
+// minimum. A long double target: +-LDBL_MAX likewise. A NaN fails "> 0".
+template <class T, class TargetType>
+KESTRIX_MATH_COLD TargetType raise_rounding_error(const char*, const char*, const T& val, const TargetType&,
+                                                  const rounding_error<errno_on_error>&) {
+  errno = ERANGE;
+  if (std::numeric_limits<TargetType>::is_integer)
+    return val > 0 ? (std::numeric_limits<TargetType>::max)() : (std::numeric_limits<TargetType>::min)();
+  return val > 0 ? (std::numeric_limits<TargetType>::max)() : -(std::numeric_limits<TargetType>::max)();
+}
+
+template <class R, class T, class Policy>
+KESTRIX_MATH_FORCEINLINE bool check_overflow(T val, R* result, const char* function, const Policy&) {
+  if (KESTRIX_MATH_UNLIKELY(__builtin_fabsl(val) > tools::max_value<R>())) {
+    raise_overflow_error<R>(function, nullptr, typename Policy::overflow_error_type());
+    *result = val;  // the infinity keeps its sign
+    return true;
+  }
+  return false;
+}
+
+// With R equal to T a nonzero value never becomes zero in the conversion, so
+// this check never fires in this library; it stays for the order of checks.
+template <class R, class T, class Policy>
+KESTRIX_MATH_FORCEINLINE bool check_underflow(T val, R* result, const char* function, const Policy&) {
+  if (KESTRIX_MATH_UNLIKELY(val != 0 && static_cast<R>(val) == 0)) {
+    *result = raise_underflow_error<R>(function, nullptr, typename Policy::underflow_error_type());
+    return true;
+  }
+  return false;
+}
+
+template <class R, class T, class Policy>
+KESTRIX_MATH_FORCEINLINE bool check_denorm(T val, R* result, const char* function, const Policy&) {
+  if (KESTRIX_MATH_UNLIKELY(__builtin_fabsl(val) < tools::min_value<R>() && val != 0)) {
+    *result = raise_denorm_error<R>(function, nullptr, static_cast<R>(val), typename Policy::denorm_error_type());
+    return true;
+  }
+  return false;
+}
+
+}  // namespace detail
+
+template <class T, class Policy>
+KESTRIX_MATH_FORCEINLINE T raise_domain_error(const char* function, const char* message, const T& val,
+                                              const Policy&) {
+  if (message == nullptr) message = "Domain Error evaluating function at %1%";
+  return detail::raise_domain_error(function, message, val, typename Policy::domain_error_type());
+}
+
+template <class T, class Policy>
+KESTRIX_MATH_FORCEINLINE T raise_pole_error(const char* function, const char* message, const T& val,
+                                            const Policy&) {
+  if (message == nullptr) message = "Evaluation of function at pole %1%";
+  return detail::raise_pole_error(function, message, val, typename Policy::pole_error_type());
+}
+
+template <class T, class Policy>
+KESTRIX_MATH_FORCEINLINE T raise_overflow_error(const char* function, const char* message, const Policy&) {
+  if (message == nullptr) message = "Overflow Error";
+  return detail::raise_overflow_error<T>(function, message, typename Policy::overflow_error_type());
+}
+
+template <class T, class Policy>
+KESTRIX_MATH_FORCEINLINE T raise_underflow_error(const char* function, const char* message, const Policy&) {
+  if (message == nullptr) message = "Underflow Error";
+  return detail::raise_underflow_error<T>(function, message, typename Policy::underflow_error_type());
+}
+
+template <class T, class Policy>
+KESTRIX_MATH_FORCEINLINE T raise_denorm_error(const char* function, const char* message, const T& val,
+                                              const Policy&) {
+  if (message == nullptr) message = "Denorm Error";
+  return detail::raise_denorm_error(function, message, val, typename Policy::denorm_error_type());
+}
+
+template <class T, class TargetType, class Policy>
+KESTRIX_MATH_FORCEINLINE TargetType raise_rounding_error(const char* function, const char* message, const T& val,
+                                                         const TargetType& target, const Policy&) {
+  if (message == nullptr) message = "Value %1% can not be represented in the target integer type.";
+  return detail::raise_rounding_error(function, message, val, target, typename Policy::rounding_error_type());
+}
+
+// Final result check of the standard call path: an infinite result is
+// reported as an overflow (ERANGE, sign kept), a nonzero subnormal one as a
+// denormal result (ERANGE, value kept). NaNs, zeros and normal values pass
+// without a report; at most one report is made.
+template <class R, class Policy, class T>
+KESTRIX_MATH_FORCEINLINE R checked_narrowing_cast(T val, const char* function) {
+  R result = 0;
+  if (detail::check_overflow<R>(val, &result, function, Policy())) return result;
+  if (detail::check_underflow<R>(val, &result, function, Policy())) return result;
+  if (detail::check_denorm<R>(val, &result, function, Policy())) return result;
+  return static_cast<R>(val);
+}
+
+}  // namespace policies
+}  // namespace math
+}  // namespace kestrix
+
+#endif

@@ -1,0 +1,73 @@
+// Rounding to nearest, halfway cases away from zero: round to long double,
+// lround to long, llround to long long.
+//
+// round(v): non-finite v is a rounding error (as trunc). |v| < 0.5 gives +0
+// (negative values above -0.5 included). Otherwise the distance d between v
+// and its integral neighbour toward +inf (v > 0) or -inf (v < 0) is formed by
+// one exact subtraction, never by adding 0.5 to v, so nothing just below a
+// halfway point is pushed over it; d > 0.5 steps back by one, d == 0.5 keeps
+// the neighbour (away from zero). |v| >= 2^63 is integral already.
+// lround/llround: round, then a rounding error for r >= 2^63 or r < -2^63
+// (maximum if v > 0, else minimum; a NaN gives the minimum).
+#ifndef KESTRIX_MATH_SPECIAL_FUNCTIONS_ROUND_HPP
+#define KESTRIX_MATH_SPECIAL_FUNCTIONS_ROUND_HPP
+
+#include <kestrix/math/policies/error_handling.hpp>
+#include <kestrix/math/special_functions/fpclassify.hpp>
+#include <kestrix/math/tools/exact.hpp>
+
+namespace kestrix {
+namespace math {
+namespace detail {
+
+struct round_tag {};
+
+template <class T, class Policy>
+KESTRIX_MATH_FORCEINLINE T round(const T& v, const Policy& pol, round_tag) {
+  if (KESTRIX_MATH_UNLIKELY(!(kestrix::math::isfinite)(v)))
+    return policies::raise_rounding_error("kestrix::math::round<%1%>(%1%)", nullptr, v, v, pol);
+  if (-0.5L < v && v < 0.5L) return T(0);
+  if (v > 0) {
+    T c = tools::ceil(v);
+    T d = c - v;  // exact: c and v share a binade or c is the next power of two
+    return (d > 0.5L) ? c + T(-1) : c;
+  }
+  T f = tools::floor(v);
+  T d = v - f;
+  return (d > 0.5L) ? f + T(1) : f;
+}
+
+}  // namespace detail
+
+template <class T, class Policy>
+KESTRIX_MATH_FORCEINLINE typename tools::promote_args<T>::type round(const T& v, const Policy& pol) {
+  return detail::round(v, pol, detail::round_tag());
+}
+
+namespace detail {
+
+// Both long and long long are 64-bit two's complement here: the limits
+// 2^63 - 1 and -2^63 as long double are exact.
+template <class Result, class T, class Policy>
+KESTRIX_MATH_FORCEINLINE Result round_to_integer(const T& v, const Policy& pol, const char* function) {
+  T r = kestrix::math::round(v, pol);
+  if (KESTRIX_MATH_UNLIKELY(r > static_cast<T>((std::numeric_limits<Result>::max)()) ||
+                            r < static_cast<T>((std::numeric_limits<Result>::min)())))
+    return policies::raise_rounding_error(function, nullptr, v, Result(0), pol);
+  return static_cast<Result>(r);
+}
+
+}  // namespace detail
+
+template <class T, class Policy> KESTRIX_MATH_FORCEINLINE long lround(const T& v, const Policy& pol) {
+  return detail::round_to_integer<long>(v, pol, "kestrix::math::lround<%1%>(%1%)");
+}
+
+template <class T, class Policy> KESTRIX_MATH_FORCEINLINE long long llround(const T& v, const Policy& pol) {
+  return detail::round_to_integer<long long>(v, pol, "kestrix::math::llround<%1%>(%1%)");
+}
+
+}  // namespace math
+}  // namespace kestrix
+
+#endif

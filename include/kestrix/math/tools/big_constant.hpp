@@ -1,0 +1,69 @@
+// Coefficients written as decimal text, and the load-time initializer pattern.
+//
+// A coefficient table is a function-local `static const` array inside the
+// routine that uses it. Its elements come from make_big_value, which is kept
+// out of line so that the table is built at run time, once, under the C++
+// runtime's thread-safe guard for function-local statics; after that the cost
+// on the call path is a test of the guard's first byte. Each tabled family
+// adds an initializer object (below) that evaluates the family at arguments
+// reaching every table while the library loads, so a client call finds them
+// built.
+#ifndef KESTRIX_MATH_TOOLS_BIG_CONSTANT_HPP
+#define KESTRIX_MATH_TOOLS_BIG_CONSTANT_HPP
+
+#include <kestrix/math/tools/config.hpp>
+
+namespace kestrix {
+namespace math {
+namespace tools {
+
+// Selects the long double form of make_big_value: the value is already the
+// extended value nearest the text, which travels beside it unparsed.
+struct big_value_is_native {};
+struct big_value_is_extended {};
+
+#ifdef KESTRIX_MATH_RECORD_COEFFICIENTS
+// Test builds define this to see every (value, text) pair a table is built from.
+void record_coefficient(long double value, const char* text);
+#endif
+
+template <class T>
+__attribute__((noinline)) T make_big_value(long double value, const char* text, big_value_is_native,
+                                           big_value_is_extended) {
+#ifdef KESTRIX_MATH_RECORD_COEFFICIENTS
+  record_coefficient(value, text);
+#else
+  (void)text;
+#endif
+  return value;
+}
+
+// Initializer objects. Family F derives F_initializer from this template and
+// gives it a static do_init(). The static member `initializer` is constructed
+// by the loader, once (its guard is the one-shot flag); force_instantiate()
+// makes a routine depend on it, so that wherever the routine is linked the
+// load-time construction is too. At run time the call does nothing.
+template <class Family>
+struct load_time_initializer {
+  struct init {
+    init() { Family::do_init(); }
+    void force_instantiate() const {}
+  };
+  static const init initializer;
+  static void force_instantiate() { initializer.force_instantiate(); }
+};
+
+template <class Family>
+const typename load_time_initializer<Family>::init load_time_initializer<Family>::initializer;
+
+}  // namespace tools
+}  // namespace math
+}  // namespace kestrix
+
+// One table element from its decimal text: the long double literal of the
+// same digits, and the digits themselves.
+#define KESTRIX_MATH_BIG_CONSTANT(T, x)                                                        \
+  ::kestrix::math::tools::make_big_value<T>(x##L, #x, ::kestrix::math::tools::big_value_is_native(), \
+                                            ::kestrix::math::tools::big_value_is_extended())
+
+#endif

@@ -1,0 +1,64 @@
+// Accuracy against MPFR: for every function and every range of its table, the
+// largest error over deterministic samples stays within the range's bound in
+// ulps (exact functions: no mismatch at all). The bound is what the method
+// reaches, so a mistyped coefficient or a wrong interval offset fails it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "../support/bits.hpp"
+#include "../support/oracle.hpp"
+
+namespace kestrix_test {
+namespace {
+
+struct case_id {
+  const function_entry* f;
+  const accuracy_range* r;
+};
+
+std::vector<case_id> all_cases() {
+  std::vector<case_id> v;
+  for (const function_entry& f : all_functions())
+    for (const accuracy_range& r : f.ranges) v.push_back({&f, &r});
+  return v;
+}
+
+// KESTRIX_ACCURACY_SCALE multiplies every sample count (the opt-in long run).
+unsigned scaled(unsigned n) {
+  const char* s = std::getenv("KESTRIX_ACCURACY_SCALE");
+  double k = s ? std::atof(s) : 1.0;
+  return k > 0 ? static_cast<unsigned>(n * k) : n;
+}
+
+void PrintTo(const case_id& c, std::ostream* os) { *os << c.f->name << " over " << c.r->label; }
+
+class accuracy : public ::testing::TestWithParam<case_id> {};
+
+TEST_P(accuracy, within_bound_of_mpfr) {
+  const case_id& c = GetParam();
+  range_stats s = measure(*c.f, *c.r, false, scaled(c.r->samples), range_seed(c.f->name, c.r->label));
+  RecordProperty("max_ulps", std::to_string(s.max_ulps));
+  if (c.f->exact) {
+    EXPECT_EQ(s.exact_mismatches, 0u) << c.f->name << " over " << c.r->label << ": first mismatch at x = "
+                                      << describe(s.worst_x) << ", y = " << describe(s.worst_y);
+  } else {
+    EXPECT_LE(s.max_ulps, c.r->bound_ulps) << c.f->name << " over " << c.r->label << ": worst at x = "
+                                           << describe(s.worst_x) << ", y = " << describe(s.worst_y);
+    EXPECT_EQ(s.special_mismatches, 0u) << c.f->name << " over " << c.r->label;
+  }
+  std::printf("[ measured ] %-10s %-34s max %.3f ulp, mean %.3f, correctly rounded %.1f%%\n", c.f->name,
+              c.r->label, s.max_ulps, s.mean_ulps, 100 * s.correctly_rounded_share);
+}
+
+std::string case_name(const ::testing::TestParamInfo<case_id>& info) {
+  std::string n = std::string(info.param.f->name) + "_" + std::to_string(info.index);
+  return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(mpfr, accuracy, ::testing::ValuesIn(all_cases()), case_name);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(accuracy);
+
+}  // namespace
+}  // namespace kestrix_test

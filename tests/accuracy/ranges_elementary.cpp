@@ -1,0 +1,11 @@
+// Accuracy ranges of the elementary family (filled in as its functions go live).
+#include <kestrix/math.h>
+#include <math.h>
+
+#include "../support/oracle.hpp"
+
+namespace kestrix_test {
+
+std::vector<function_entry> elementary_functions() { return {}; }
+
+}  // namespace kestrix_test

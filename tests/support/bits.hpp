@@ -1,0 +1,92 @@
+// Bit-level helpers for tests: build values from raw x87 patterns, compare the
+// ten significant bytes (never the padding), and run a call under an errno
+// sentinel.
+#ifndef KESTRIX_TESTS_SUPPORT_BITS_HPP
+#define KESTRIX_TESTS_SUPPORT_BITS_HPP
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace kestrix_test {
+
+struct x87_bits {
+  std::uint16_t se;  // sign bit and 15-bit biased exponent
+  std::uint64_t m;   // significand, explicit integer bit 63
+};
+
+inline long double from_bits(std::uint16_t se, std::uint64_t m) {
+  long double v = 0;  // padding bytes zero
+  std::memcpy(&v, &m, 8);
+  std::memcpy(reinterpret_cast<unsigned char*>(&v) + 8, &se, 2);
+  return v;
+}
+
+inline x87_bits to_bits(long double v) {
+  x87_bits b;
+  std::memcpy(&b.m, &v, 8);
+  std::memcpy(&b.se, reinterpret_cast<const unsigned char*>(&v) + 8, 2);
+  return b;
+}
+
+inline bool same_bits(long double a, long double b) {
+  return std::memcmp(&a, &b, 10) == 0;
+}
+
+// A NaN in the sense of "the test says a NaN": any encoding that compares
+// unordered with itself.
+inline bool is_nan(long double v) { return v != v; }
+
+inline std::string describe(long double v) {
+  x87_bits b = to_bits(v);
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%La [0x%04x:%016llx]", v, b.se, static_cast<unsigned long long>(b.m));
+  return buf;
+}
+
+inline ::testing::AssertionResult bits_equal(const char* actual_expr, const char* expected_expr,
+                                             long double actual, long double expected) {
+  if (same_bits(actual, expected)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << actual_expr << " = " << describe(actual) << ", expected "
+                                       << expected_expr << " = " << describe(expected);
+}
+
+// Bit-for-bit equality, except that two NaNs of any encoding count as equal
+// where the expected value is a NaN and the caller says so.
+#define EXPECT_BITS(actual, expected) EXPECT_PRED_FORMAT2(::kestrix_test::bits_equal, actual, expected)
+
+// errno sentinel: an errno value no library call ever writes.
+constexpr int errno_sentinel = 4321;
+constexpr int errno_unchanged = errno_sentinel;
+
+template <class F> auto with_errno(F&& f, int* err) -> decltype(f()) {
+  errno = errno_sentinel;
+  auto r = f();
+  *err = errno;
+  return r;
+}
+
+inline const char* errno_name(int e) {
+  if (e == EDOM) return "EDOM";
+  if (e == ERANGE) return "ERANGE";
+  if (e == errno_sentinel) return "unchanged";
+  return "other";
+}
+
+#define EXPECT_ERRNO(actual, expected) \
+  EXPECT_STREQ(::kestrix_test::errno_name(actual), ::kestrix_test::errno_name(expected))
+
+// Constants by their bits, for tables of cases.
+inline long double ld_max() { return from_bits(0x7ffe, 0xffffffffffffffffULL); }
+inline long double ld_min() { return from_bits(0x0001, 0x8000000000000000ULL); }
+inline long double ld_true_min() { return from_bits(0x0000, 1); }
+inline long double ld_inf() { return from_bits(0x7fff, 0x8000000000000000ULL); }
+inline long double ld_qnan() { return from_bits(0x7fff, 0xc000000000000000ULL); }
+inline long double ld_snan() { return from_bits(0x7fff, 0x8000000000000001ULL); }
+
+}  // namespace kestrix_test
+
+#endif

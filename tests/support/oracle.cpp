@@ -1,0 +1,203 @@
+#include "oracle.hpp"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace kestrix_test {
+namespace {
+
+struct mpfr_value {
+  mpfr_t v;
+  explicit mpfr_value(mpfr_prec_t p = working_precision) { mpfr_init2(v, p); }
+  ~mpfr_value() { mpfr_clear(v); }
+  mpfr_value(const mpfr_value&) = delete;
+  mpfr_value& operator=(const mpfr_value&) = delete;
+};
+
+// binary80 in MPFR's convention (x = m 2^e, m in [0.5, 1)): LDBL_TRUE_MIN is
+// 0.5 * 2^-16444 and LDBL_MAX < 2^16384.
+constexpr mpfr_exp_t binary80_emin = -16444;
+constexpr mpfr_exp_t binary80_emax = 16384;
+
+}  // namespace
+
+long double round_to_binary80(mpfr_srcptr exact) {
+  mpfr_exp_t old_emin = mpfr_get_emin(), old_emax = mpfr_get_emax();
+  mpfr_value r(64);
+  int inex = mpfr_set(r.v, exact, MPFR_RNDN);
+  mpfr_set_emin(binary80_emin);
+  mpfr_set_emax(binary80_emax);
+  inex = mpfr_check_range(r.v, inex, MPFR_RNDN);
+  mpfr_subnormalize(r.v, inex, MPFR_RNDN);
+  mpfr_set_emin(old_emin);
+  mpfr_set_emax(old_emax);
+  return mpfr_get_ld(r.v, MPFR_RNDN);
+}
+
+void evaluate_reference(reference_fn f, long double x, long double y, mpfr_ptr out) {
+  mpfr_value mx(64), my(64);
+  mpfr_set_ld(mx.v, x, MPFR_RNDN);
+  mpfr_set_ld(my.v, y, MPFR_RNDN);
+  f(out, mx.v, my.v, MPFR_RNDN);
+}
+
+long double correctly_rounded(reference_fn f, long double x, long double y) {
+  mpfr_value e;
+  evaluate_reference(f, x, y, e.v);
+  return round_to_binary80(e.v);
+}
+
+double ulp_error(long double computed, mpfr_srcptr exact) {
+  if (mpfr_nan_p(exact)) return std::isnan(computed) ? 0.0 : std::numeric_limits<double>::infinity();
+  if (std::isnan(computed)) return std::numeric_limits<double>::infinity();
+  if (std::isinf(computed)) {
+    long double rounded = round_to_binary80(exact);
+    return (rounded == computed) ? 0.0 : std::numeric_limits<double>::infinity();
+  }
+  if (mpfr_inf_p(exact)) return std::numeric_limits<double>::infinity();
+  mpfr_value diff, ulp;
+  mpfr_set_ld(diff.v, computed, MPFR_RNDN);  // exact: working precision >= 64
+  mpfr_sub(diff.v, diff.v, exact, MPFR_RNDN);
+  mpfr_abs(diff.v, diff.v, MPFR_RNDN);
+  mpfr_exp_t e = mpfr_zero_p(exact) ? -16381 : mpfr_get_exp(exact);
+  if (e < -16381) e = -16381;  // subnormal spacing 2^-16445
+  mpfr_set_ui_2exp(ulp.v, 1, e - 64, MPFR_RNDN);
+  mpfr_div(diff.v, diff.v, ulp.v, MPFR_RNDN);
+  return mpfr_get_d(diff.v, MPFR_RNDU);
+}
+
+long double parse_nearest(const char* text) {
+  mpfr_value v;
+  mpfr_set_str(v.v, text, 10, MPFR_RNDN);
+  return round_to_binary80(v.v);
+}
+
+std::uint64_t sample_stream::next() {
+  std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  return z ^ (z >> 31);
+}
+
+long double sample_stream::uniform(long double lo, long double hi) {
+  long double u = static_cast<long double>(next()) * 0x1p-64L;  // [0, 1)
+  long double x = lo + (hi - lo) * u;
+  if (x < lo) x = lo;
+  if (x > hi) x = hi;
+  return x;
+}
+
+long double sample_stream::log_uniform(long double lo, long double hi) {
+  bool neg = hi <= 0;
+  long double a = neg ? -hi : lo, b = neg ? -lo : hi;
+  if (a <= 0) a = std::numeric_limits<long double>::denorm_min();
+  int ea, eb;
+  std::frexp(a, &ea);
+  std::frexp(b, &eb);
+  for (;;) {
+    int e = ea + static_cast<int>(next() % static_cast<std::uint64_t>(eb - ea + 1));
+    long double m = 0.5L + static_cast<long double>(next()) * 0x1p-65L;  // [0.5, 1)
+    long double x = std::ldexp(m, e);
+    if (x >= a && x <= b) return neg ? -x : x;
+  }
+}
+
+long double sample_stream::any_finite() {
+  for (;;) {
+    std::uint64_t m = next();
+    std::uint16_t se = static_cast<std::uint16_t>(next());
+    if ((se & 0x7fff) == 0x7fff) continue;
+    if ((se & 0x7fff) != 0) m |= 0x8000000000000000ULL;  // no unnormals
+    else m &= 0x7fffffffffffffffULL;                      // no pseudo-denormals
+    long double v = 0;
+    std::memcpy(&v, &m, 8);
+    std::memcpy(reinterpret_cast<unsigned char*>(&v) + 8, &se, 2);
+    return v;
+  }
+}
+
+std::uint64_t range_seed(const char* function, const char* label, std::uint64_t base) {
+  std::uint64_t h = base ^ 0xcbf29ce484222325ULL;
+  for (const char* p = function; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 0x100000001b3ULL;
+  h = (h ^ '/') * 0x100000001b3ULL;
+  for (const char* p = label; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 0x100000001b3ULL;
+  return h;
+}
+
+namespace {
+
+bool special_mismatch(long double computed, long double rounded) {
+  bool cn = std::isnan(computed), rn = std::isnan(rounded);
+  if (cn != rn) return true;
+  if (cn) return false;
+  if (std::isinf(computed) != std::isinf(rounded)) return true;
+  if (std::isinf(computed) && computed != rounded) return true;
+  if (computed == 0 && rounded == 0 && std::signbit(computed) != std::signbit(rounded)) return true;
+  return false;
+}
+
+}  // namespace
+
+range_stats measure(const function_entry& f, const accuracy_range& r, bool libm_side, unsigned samples,
+                    std::uint64_t seed) {
+  range_stats s;
+  sample_stream rng(seed);
+  mpfr_value exact;
+  double total = 0;
+  unsigned long long correct = 0;
+  for (unsigned i = 0; i < samples; ++i) {
+    long double x, y = 0;
+    if (r.generate) {
+      r.generate(rng, &x, &y);
+    } else {
+      x = (r.how == sampling::uniform) ? rng.uniform(r.lo, r.hi) : rng.log_uniform(r.lo, r.hi);
+      if (f.arity == 2) y = (r.how2 == sampling::uniform) ? rng.uniform(r.lo2, r.hi2) : rng.log_uniform(r.lo2, r.hi2);
+    }
+    long double got;
+    if (f.arity == 1) got = libm_side ? f.libm1(x) : f.kestrix1(x);
+    else got = libm_side ? f.libm2(x, y) : f.kestrix2(x, y);
+    evaluate_reference(f.reference, x, y, exact.v);
+    long double rounded = round_to_binary80(exact.v);
+    ++s.samples;
+    if (special_mismatch(got, rounded)) ++s.special_mismatches;
+    bool exact_match = std::memcmp(&got, &rounded, 10) == 0 || (std::isnan(got) && std::isnan(rounded));
+    if (exact_match) ++correct;
+    else ++s.exact_mismatches;
+    if (f.exact) {
+      if (!exact_match && s.exact_mismatches == 1) { s.worst_x = x; s.worst_y = y; }
+      continue;
+    }
+    double e = ulp_error(got, exact.v);
+    total += e;
+    if (e > s.max_ulps || (s.max_ulps == 0 && i == 0)) {
+      if (e > s.max_ulps) s.max_ulps = e;
+      s.worst_x = x;
+      s.worst_y = y;
+    }
+  }
+  s.mean_ulps = s.samples ? total / static_cast<double>(s.samples) : 0;
+  s.correctly_rounded_share = s.samples ? static_cast<double>(correct) / static_cast<double>(s.samples) : 0;
+  return s;
+}
+
+const std::vector<function_entry>& all_functions() {
+  static const std::vector<function_entry> all = [] {
+    std::vector<function_entry> v;
+    for (auto* family : {rounding_functions, exp_log_functions, erf_functions, gamma_functions,
+                         elementary_functions}) {
+      std::vector<function_entry> part = family();
+      v.insert(v.end(), part.begin(), part.end());
+    }
+    return v;
+  }();
+  return all;
+}
+
+const function_entry* find_function(const std::string& name) {
+  for (const function_entry& f : all_functions())
+    if (name == f.name) return &f;
+  return nullptr;
+}
+
+}  // namespace kestrix_test

@@ -1,0 +1,115 @@
+// MPFR as the accuracy oracle.
+//
+// reference values are computed with MPFR at working_precision bits and
+// compared with the binary80 result in ulps of the exact value; the correctly
+// rounded binary80 value is MPFR's round-to-nearest into 64 bits with
+// binary80's exponent range and gradual underflow.
+#ifndef KESTRIX_TESTS_SUPPORT_ORACLE_HPP
+#define KESTRIX_TESTS_SUPPORT_ORACLE_HPP
+
+#include <mpfr.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kestrix_test {
+
+constexpr mpfr_prec_t working_precision = 256;
+
+// A reference: rop = f(x) or f(x, y) at rop's precision (y ignored by unary ones).
+typedef int (*reference_fn)(mpfr_ptr rop, mpfr_srcptr x, mpfr_srcptr y, mpfr_rnd_t rnd);
+
+// Correctly rounded binary80 value of a high-precision number.
+long double round_to_binary80(mpfr_srcptr exact);
+
+// Exact value of f at (x, y), at working precision.
+void evaluate_reference(reference_fn f, long double x, long double y, mpfr_ptr out);
+
+// The correctly rounded binary80 value of f(x, y).
+long double correctly_rounded(reference_fn f, long double x, long double y = 0);
+
+// Error of a binary80 result against an exact value, in units of the last
+// place of the exact value (for subnormal and zero exact values, ulp is
+// 2^-16445). Infinities: 0 when the computed infinity is what rounding the
+// exact value gives, else +inf. NaNs: 0 when both are NaN, else +inf.
+double ulp_error(long double computed, mpfr_srcptr exact);
+
+// The extended value nearest the decimal text, by MPFR's own parse.
+long double parse_nearest(const char* text);
+
+// Deterministic samples: a splitmix64 stream per (seed, range).
+class sample_stream {
+ public:
+  explicit sample_stream(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t next();
+  // Uniform in [lo, hi].
+  long double uniform(long double lo, long double hi);
+  // Exponent-uniform over [lo, hi] with lo, hi of one sign and lo != 0 unless
+  // hi is the larger magnitude: every binade gets its share.
+  long double log_uniform(long double lo, long double hi);
+  // Any of the 2^80 patterns that is a finite x87 operand (no pseudo-forms).
+  long double any_finite();
+
+ private:
+  std::uint64_t state_;
+};
+
+enum class sampling { uniform, log_uniform };
+
+struct accuracy_range {
+  const char* label;
+  long double lo, hi;          // x
+  sampling how;
+  unsigned samples;            // default-suite sample count
+  double bound_ulps;           // what the method reaches; 0 for exact functions
+  long double lo2 = 0, hi2 = 0;  // y, for two-argument functions
+  sampling how2 = sampling::uniform;
+  // Optional generator that replaces the spacing above (wide exponent spreads).
+  void (*generate)(sample_stream&, long double* x, long double* y) = nullptr;
+};
+
+struct function_entry {
+  const char* name;     // the C name without prefix and suffix: "erf"
+  int arity;            // 1 or 2
+  long double (*kestrix1)(long double);
+  long double (*libm1)(long double);
+  long double (*kestrix2)(long double, long double);
+  long double (*libm2)(long double, long double);
+  reference_fn reference;
+  bool exact;           // rounding, copysign, fmax, fmin, nextafter: bit-for-bit
+  std::vector<accuracy_range> ranges;
+};
+
+// Every function's ranges: the one table the accuracy tests and the
+// kestrix-accuracy report both read.
+const std::vector<function_entry>& all_functions();
+const function_entry* find_function(const std::string& name);
+
+struct range_stats {
+  double max_ulps = 0;
+  long double worst_x = 0, worst_y = 0;
+  double mean_ulps = 0;
+  double correctly_rounded_share = 0;
+  unsigned long long special_mismatches = 0;  // NaN vs number, wrong infinity, wrong zero sign
+  unsigned long long exact_mismatches = 0;    // for exact functions
+  unsigned long long samples = 0;
+};
+
+// Measure one function (kestrix or libm side) over one range.
+range_stats measure(const function_entry& f, const accuracy_range& r, bool libm_side, unsigned samples,
+                    std::uint64_t seed);
+
+// The seed of a range: fixed per (function, label) so that a run is repeatable.
+std::uint64_t range_seed(const char* function, const char* label, std::uint64_t base = 0x6b657374726978ULL);
+
+// Family tables, each in its own file under tests/accuracy/.
+std::vector<function_entry> rounding_functions();
+std::vector<function_entry> exp_log_functions();
+std::vector<function_entry> erf_functions();
+std::vector<function_entry> gamma_functions();
+std::vector<function_entry> elementary_functions();
+
+}  // namespace kestrix_test
+
+#endif

@@ -1,0 +1,43 @@
+# kestrix-calc: good calls print value, hex, bits and errno; each form of bad
+# input gives exit status 2, one line on stderr and nothing on stdout.
+function(run)
+  execute_process(COMMAND ${CALC} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(rc "${rc}" PARENT_SCOPE)
+  set(out "${out}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
+endfunction()
+
+function(expect_good pattern)
+  run(${ARGN})
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "${pattern}" OR NOT err STREQUAL "")
+    message(FATAL_ERROR "kestrix-calc ${ARGN}: rc=${rc}\nstdout: ${out}\nstderr: ${err}\nwanted: ${pattern}")
+  endif()
+endfunction()
+
+function(expect_bad what)
+  run(${ARGN})
+  string(REGEX MATCHALL "\n" newlines "${err}")
+  list(LENGTH newlines n)
+  if(NOT rc EQUAL 2 OR NOT out STREQUAL "" OR NOT n EQUAL 1 OR NOT err MATCHES "${what}")
+    message(FATAL_ERROR "kestrix-calc ${ARGN}: rc=${rc}\nstdout: ${out}\nstderr: ${err}\nwanted: ${what}")
+  endif()
+endfunction()
+
+expect_good("trunc\\(-2.5\\) = -2.00000000000000000000e\\+00\n  hex:   -0x8p-2\n  bits:  0xc000:8000000000000000\n  errno: unchanged"
+            trunc -2.5)
+expect_good("bits:  0x7ffe:ffffffffffffffff\n  errno: ERANGE" trunc inf)
+expect_good("bits:  0xfffe:ffffffffffffffff\n  errno: ERANGE" round 0x7fff:8000000000000001)
+expect_good("lround\\(0x1.8p\\+1\\) = 3\n  errno: unchanged" lround 0x1.8p+1)
+expect_good("copysign\\(max, -0\\) = -1.18973149535723176502e\\+4932" copysign max -0)
+expect_good("x .*\n-2.0+e\\+00 +-2.0+e\\+00 .*unchanged\n.*\n2.0+e\\+00 +2.0+e\\+00 " trunc --range -2 2 3)
+expect_good("trunc" --list)
+expect_good("usage: kestrix-calc" --help)
+
+expect_bad("unknown function 'sqrt'" sqrt 2)
+expect_bad("trunc takes 1 argument, got 2" trunc 1 2)
+expect_bad("fmax takes 2 arguments, got 1" fmax 1)
+expect_bad("'abc' is not a number; accepted forms" trunc abc)
+expect_bad("'1.5x' is not a number" trunc 1.5x)
+expect_bad("'0x7fff:zz' is not a raw 80-bit pattern" trunc 0x7fff:zz)
+expect_bad("missing function name")
+expect_bad("--range takes A B N" trunc --range 1 2)

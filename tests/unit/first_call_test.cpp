@@ -1,0 +1,61 @@
+// A first client call finds every table built: after loading, no entry point
+// enters the runtime's guard for function-local statics. This binary
+// interposes __cxa_guard_acquire to count entries; the library's guarded
+// statics reach it through the PLT, so every construction after load counts.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <kestrix/math.h>
+
+#include <atomic>
+#include <cstdint>
+
+#include "../support/bits.hpp"
+
+namespace {
+std::atomic<int> guard_acquisitions{0};
+}
+
+extern "C" int __cxa_guard_acquire(std::int64_t* g) {
+  typedef int (*acquire_fn)(std::int64_t*);
+  // No function-local static here: it would itself take this guard.
+  static std::atomic<acquire_fn> real{nullptr};
+  acquire_fn f = real.load();
+  if (!f) {
+    f = reinterpret_cast<acquire_fn>(dlsym(RTLD_NEXT, "__cxa_guard_acquire"));
+    real.store(f);
+  }
+  guard_acquisitions.fetch_add(1);
+  return f(g);
+}
+
+namespace kestrix_test {
+namespace {
+
+struct first_call {
+  const char* name;
+  long double (*call)();
+};
+
+// One call per live entry point, on an argument that reaches a tabled path
+// where the function has one.
+const first_call calls[] = {
+    {"trunc", [] { return kestrix_truncl(1.5L); }},
+    {"round", [] { return kestrix_roundl(1.5L); }},
+    {"lround", [] { return static_cast<long double>(kestrix_lroundl(1.5L)); }},
+    {"llround", [] { return static_cast<long double>(kestrix_llroundl(1.5L)); }},
+    {"copysign", [] { return kestrix_copysignl(1.5L, -1.0L); }},
+    {"fmax", [] { return kestrix_fmaxl(1.5L, 2.0L); }},
+    {"fmin", [] { return kestrix_fminl(1.5L, 2.0L); }},
+};
+
+TEST(first_call, finds_tables_built) {
+  for (const first_call& c : calls) {
+    int before = guard_acquisitions.load();
+    volatile long double r = c.call();
+    (void)r;
+    EXPECT_EQ(guard_acquisitions.load(), before) << c.name << " built a table on its first call";
+  }
+}
+
+}  // namespace
+}  // namespace kestrix_test

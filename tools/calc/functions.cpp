@@ -1,0 +1,23 @@
+#include "functions.hpp"
+
+#include <kestrix/math.h>
+
+namespace kestrix_calc {
+namespace {
+long long lround_(long double x) { return kestrix_lroundl(x); }
+long long llround_(long double x) { return kestrix_llroundl(x); }
+}  // namespace
+
+// Alphabetical; one row per live entry point.
+const function_info functions[] = {
+    {"copysign", 2, result_kind::floating, nullptr, kestrix_copysignl, nullptr, "never sets errno"},
+    {"fmax", 2, result_kind::floating, nullptr, kestrix_fmaxl, nullptr, "never sets errno"},
+    {"fmin", 2, result_kind::floating, nullptr, kestrix_fminl, nullptr, "never sets errno"},
+    {"llround", 1, result_kind::integer, nullptr, nullptr, llround_, "ERANGE outside [-2^63, 2^63), NaN, inf"},
+    {"lround", 1, result_kind::integer, nullptr, nullptr, lround_, "ERANGE outside [-2^63, 2^63), NaN, inf"},
+    {"round", 1, result_kind::floating, kestrix_roundl, nullptr, nullptr, "ERANGE for NaN, inf"},
+    {"trunc", 1, result_kind::floating, kestrix_truncl, nullptr, nullptr, "ERANGE for NaN, inf"},
+};
+const std::size_t function_count = sizeof(functions) / sizeof(functions[0]);
+
+}  // namespace kestrix_calc
