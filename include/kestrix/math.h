@@ -31,6 +31,16 @@ long double kestrix_copysignl(long double x, long double y);
 long double kestrix_fmaxl(long double x, long double y);
 long double kestrix_fminl(long double x, long double y);
 
+/* log1p(x) = ln(1 + x): EDOM with NaN for x < -1 (-inf included); ERANGE with
+ * -inf for x = -1; otherwise the platform's log1pl(x), with no report of the
+ * library's own (NaN and +inf pass through). */
+long double kestrix_log1pl(long double x);
+/* expm1(x) = e^x - 1: ERANGE with +inf where e^x - 1 exceeds LDBL_MAX (x above
+ * 11356.5234062941439488, +inf included); exactly -1 for x <= -11356 without
+ * a report; ERANGE with x itself for a nonzero subnormal x; a NaN gives a NaN
+ * with errno untouched. */
+long double kestrix_expm1l(long double x);
+
 #ifdef __cplusplus
 }
 #endif

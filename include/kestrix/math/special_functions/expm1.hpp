@@ -1,0 +1,112 @@
+// expm1(x) = e^x - 1, accurate for x near zero.
+//
+// Method, for a = |x|:
+//   a <= 0.5        x*Y + x*n(x)/d(x), n and d of degree 6 in x itself, with
+//                   Y = 1.0281276702880859375 (exact in single precision) and
+//                   Y + n[0] = 1 exactly, so the sum starts with the term x.
+//                   Below 2^-63 the result is x itself (a zero keeps its
+//                   sign). Reaches about 2.1 ulp.
+//   0.5 < a         expl(x) - 1 in extended precision, where the subtraction
+//                   cancels nothing.
+//   x <= -11356     exactly -1 (e^x is far below half an ulp of 1).
+//   x >= 11356      still expl(x) - 1 while e^x - 1 <= LDBL_MAX, that is up to
+//                   expm1_max_arg below; beyond it the true result exceeds
+//                   LDBL_MAX: overflow, +inf with ERANGE.
+// The result passes the final check: an infinite result is reported again
+// (ERANGE), a nonzero subnormal one (x subnormal) as a denormal result
+// (ERANGE, value kept). A NaN gives a NaN and no report.
+#ifndef KESTRIX_MATH_SPECIAL_FUNCTIONS_EXPM1_HPP
+#define KESTRIX_MATH_SPECIAL_FUNCTIONS_EXPM1_HPP
+
+#include <math.h>
+
+#include <type_traits>
+
+#include <kestrix/math/policies/error_handling.hpp>
+#include <kestrix/math/tools/big_constant.hpp>
+#include <kestrix/math/tools/precision.hpp>
+#include <kestrix/math/tools/rational.hpp>
+
+namespace kestrix {
+namespace math {
+namespace detail {
+
+// The largest long double x with e^x <= LDBL_MAX: 0xb.17217f7d1cf79abp+10 =
+// 11356.52340629414394879...; its successor 0xb.17217f7d1cf79acp+10 =
+// 11356.52340629414394968... lies above ln(LDBL_MAX) = 11356.52340629414394949...
+// and is the first argument whose e^x - 1 overflows. LDBL_MAX
+// is a multiple of 2^16320, so subtracting 1 never brings e^x back below it.
+constexpr long double expm1_max_arg = 0xb.17217f7d1cf79abp+10L;
+
+template <class T, class Policy>
+T expm1_imp(T x, const std::integral_constant<int, 64>&, const Policy& pol) {
+  T a = __builtin_fabsl(x);
+  if (a > T(0.5f)) {
+    if (KESTRIX_MATH_UNLIKELY(a >= tools::log_max_value<T>())) {
+      if (x > 0) {
+        if (x > expm1_max_arg)
+          return policies::raise_overflow_error<T>("kestrix::math::expm1<%1%>(%1%)", nullptr, pol);
+        return ::expl(x) - 1;
+      }
+      return -1;
+    }
+    return ::expl(x) - 1;
+  }
+  if (a < tools::epsilon<T>()) return x;
+
+  // x*Y + x*n(x)/d(x) on [-0.5, 0.5]; the order below fixes the last bits.
+  static const float Y = 1.0281276702880859375f;
+  static const T n[] = {
+      KESTRIX_MATH_BIG_CONSTANT(T, -0.281276702880859375e-1),
+      KESTRIX_MATH_BIG_CONSTANT(T, 0.512980290285154286358e0),
+      KESTRIX_MATH_BIG_CONSTANT(T, -0.667758794592881019644e-1),
+      KESTRIX_MATH_BIG_CONSTANT(T, 0.131432469658444745835e-1),
+      KESTRIX_MATH_BIG_CONSTANT(T, -0.72303795326880286965e-3),
+      KESTRIX_MATH_BIG_CONSTANT(T, 0.447441185192951335042e-4),
+      KESTRIX_MATH_BIG_CONSTANT(T, -0.714539134024984593011e-6),
+  };
+  static const T d[] = {
+      KESTRIX_MATH_BIG_CONSTANT(T, 1.0),
+      KESTRIX_MATH_BIG_CONSTANT(T, -0.461477618025562520389e0),
+      KESTRIX_MATH_BIG_CONSTANT(T, 0.961237488025708540713e-1),
+      KESTRIX_MATH_BIG_CONSTANT(T, -0.116483957658204450739e-1),
+      KESTRIX_MATH_BIG_CONSTANT(T, 0.873308008461557544458e-3),
+      KESTRIX_MATH_BIG_CONSTANT(T, -0.387922804997682392562e-4),
+      KESTRIX_MATH_BIG_CONSTANT(T, 0.807473180049193557294e-6),
+  };
+  T u = x * Y;
+  T p = tools::evaluate_polynomial(n, x);
+  p = p * x;
+  T q = tools::evaluate_polynomial(d, x);
+  T r = p / q;
+  return r + u;
+}
+
+// Builds n and d while the library loads: 0.5 lies in the rational range.
+template <class T, class Policy, class Tag>
+struct expm1_initializer : tools::load_time_initializer<expm1_initializer<T, Policy, Tag>> {
+  static void do_init();
+};
+
+}  // namespace detail
+
+template <class T, class Policy>
+typename tools::promote_args<T>::type expm1(T x, const Policy&) {
+  typedef typename tools::promote_args<T>::type result_type;
+  typedef typename policies::normalise<Policy>::type forwarding_policy;
+  typedef std::integral_constant<int, 64> tag_type;
+  detail::expm1_initializer<result_type, forwarding_policy, tag_type>::force_instantiate();
+  return policies::checked_narrowing_cast<result_type, forwarding_policy>(
+      detail::expm1_imp(static_cast<result_type>(x), tag_type(), forwarding_policy()),
+      "kestrix::math::expm1<%1%>(%1%)");
+}
+
+template <class T, class Policy, class Tag>
+void detail::expm1_initializer<T, Policy, Tag>::do_init() {
+  kestrix::math::expm1(T(0.5), Policy());
+}
+
+}  // namespace math
+}  // namespace kestrix
+
+#endif
