@@ -41,6 +41,14 @@ long double kestrix_log1pl(long double x);
  * with errno untouched. */
 long double kestrix_expm1l(long double x);
 
+/* erf, the error function, and erfc = 1 - erf: never EDOM; ERANGE only for
+ * a nonzero subnormal result, returned as it is (erf of |x| below about
+ * 2.98e-4932, erfc in a narrow band of x between 106 and 107). erf(+-inf) =
+ * +-1, erfc(+inf) = +0, erfc(-inf) = 2; erfc is +0 without a report from
+ * about 106.8 on. A NaN gives a NaN with errno untouched. */
+long double kestrix_erfl(long double x);
+long double kestrix_erfcl(long double x);
+
 #ifdef __cplusplus
 }
 #endif
