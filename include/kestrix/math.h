@@ -49,6 +49,19 @@ long double kestrix_expm1l(long double x);
 long double kestrix_erfl(long double x);
 long double kestrix_erfcl(long double x);
 
+/* tgamma, the gamma function: EDOM with NaN at 0, -0, the negative integers
+ * and -inf (the poles); ERANGE with +inf where Gamma(x) exceeds LDBL_MAX (x
+ * above about 1755.455, +inf, and 0 < x < 2^-16384), with -inf for
+ * -2^-16384 < x < 0, with +0 for x <= -20 where |Gamma(x)| underflows, and
+ * with the value itself where the result is subnormal. A NaN gives a NaN with
+ * errno untouched. Integers 1 ... 26 give (x - 1)! exactly. */
+long double kestrix_tgammal(long double x);
+/* lgamma, log |Gamma(x)|: EDOM with NaN at the poles (0, -0, the negative
+ * integers, -inf); ERANGE with +inf for +inf and x above about 1.05e4928.
+ * lgamma(1) = lgamma(2) = +0 exactly. A NaN gives a NaN with errno untouched.
+ * The sign of Gamma is not reported (no signgam is written). */
+long double kestrix_lgammal(long double x);
+
 #ifdef __cplusplus
 }
 #endif

@@ -13,9 +13,11 @@ const function_info functions[] = {
     {"copysign", 2, result_kind::floating, nullptr, kestrix_copysignl, nullptr, "never sets errno"},
     {"fmax", 2, result_kind::floating, nullptr, kestrix_fmaxl, nullptr, "never sets errno"},
     {"fmin", 2, result_kind::floating, nullptr, kestrix_fminl, nullptr, "never sets errno"},
+    {"lgamma", 1, result_kind::floating, kestrix_lgammal, nullptr, nullptr, "EDOM at 0 and negative integers; ERANGE for +inf"},
     {"llround", 1, result_kind::integer, nullptr, nullptr, llround_, "ERANGE outside [-2^63, 2^63), NaN, inf"},
     {"lround", 1, result_kind::integer, nullptr, nullptr, lround_, "ERANGE outside [-2^63, 2^63), NaN, inf"},
     {"round", 1, result_kind::floating, kestrix_roundl, nullptr, nullptr, "ERANGE for NaN, inf"},
+    {"tgamma", 1, result_kind::floating, kestrix_tgammal, nullptr, nullptr, "EDOM at 0, negative integers; ERANGE on overflow, underflow, subnormal"},
     {"trunc", 1, result_kind::floating, kestrix_truncl, nullptr, nullptr, "ERANGE for NaN, inf"},
 };
 const std::size_t function_count = sizeof(functions) / sizeof(functions[0]);

@@ -1,0 +1,125 @@
+// log |Gamma(z)|, with the sign of Gamma(z) for internal callers.
+//
+// Method, by region (every comparison in extended precision; a NaN fails
+// each test and ends in the last region):
+//   z <= -root_epsilon  reflection: log|Gamma(z)| = log pi - log Gamma(-z)
+//                       - log|z sin(pi z)|, sinpx giving z sin(pi z) with an
+//                       exact reduction; the sign is (-1)^k on (-k, -k + 1).
+//                       Near the zeros of log|Gamma| on this side (two in
+//                       each interval from (-3, -2) on, approaching the
+//                       integers like 1/k!) the subtraction cancels: the
+//                       error there is absolute, a few ulp of log Gamma(-z).
+//   |z| < root_epsilon  log|1/z - euler| (log Gamma(z) = -log z - euler z +
+//                       O(z^2)); below 1/LDBL_MAX = 2^-16384, where 1/z is not
+//                       finite, -log|z|. Sign -1 for z < 0.
+//   root_epsilon <= z < 15
+//                       lgamma_small_imp: recurrence into (1, 3) and three
+//                       rational forms with exact zeros at 1 and 2.
+//   15 <= z < 100       log Gamma(z), Gamma finite there.
+//   z >= 100            Lanczos: (z - 0.5)(log zgh - 1) + log(L(z) e^-g),
+//                       zgh = z + g - 0.5.
+// Reports: a pole (EDOM, quiet NaN) at 0, -0, the negative integers and -inf,
+// without writing the sign; +inf and z above about 1.04e4928, where the
+// product overflows, give +inf, which the final check reports (ERANGE).
+// Under 3 ulp away from the negative zeros.
+#ifndef KESTRIX_MATH_SPECIAL_FUNCTIONS_GAMMA_LGAMMA_HPP
+#define KESTRIX_MATH_SPECIAL_FUNCTIONS_GAMMA_LGAMMA_HPP
+
+#include <math.h>
+
+#include <type_traits>
+
+#include <kestrix/math/constants/constants.hpp>
+#include <kestrix/math/policies/error_handling.hpp>
+#include <kestrix/math/special_functions/gamma/gamma.hpp>
+#include <kestrix/math/special_functions/gamma/lanczos.hpp>
+#include <kestrix/math/special_functions/gamma/lgamma_small.hpp>
+#include <kestrix/math/tools/big_constant.hpp>
+#include <kestrix/math/tools/exact.hpp>
+#include <kestrix/math/tools/precision.hpp>
+
+namespace kestrix {
+namespace math {
+namespace detail {
+
+template <class T, class Policy, class Lanczos>
+T lgamma_imp(T z, const Policy& pol, const Lanczos& l, int* sign) {
+  static const char* const function = "kestrix::math::lgamma<%1%>(%1%)";
+  T result = 0;
+  int sresult = 1;
+
+  if (z <= -tools::root_epsilon<T>()) {
+    if (tools::floor(z) == z)
+      return policies::raise_pole_error<T>(function, "Evaluation of lgamma at a negative integer %1%.", z, pol);
+    T t = sinpx(z);
+    z = -z;
+    if (t < 0)
+      t = -t;
+    else
+      sresult = -sresult;
+    T lpi = ::logl(constants::pi<T>());
+    result = lpi - lgamma_imp(z, pol, l, static_cast<int*>(nullptr));
+    result = result - ::logl(t);  // log pi - log Gamma(-z) first, then log|t|
+  } else if (z < tools::root_epsilon<T>()) {
+    if (z == 0) return policies::raise_pole_error<T>(function, "Evaluation of lgamma at %1%.", z, pol);
+    if (__builtin_fabsl(z) < 1 / tools::max_value<T>()) {
+      result = -::logl(__builtin_fabsl(z));
+    } else {
+      T inv = 1 / z;
+      result = ::logl(__builtin_fabsl(inv - constants::euler<T>()));
+    }
+    if (z < 0) sresult = -1;
+  } else if (z < 15) {
+    typedef std::integral_constant<int, 64> tag_type;
+    result = lgamma_small_imp<T>(z, T(z - 1), T(z - 2), tag_type(), pol, l);
+  } else if (z < 100) {
+    result = ::logl(gamma_imp(z, pol, l));
+  } else {
+    T zgh = z + static_cast<T>(Lanczos::g());
+    zgh = zgh - constants::half<T>();
+    result = ::logl(zgh) - 1;
+    result = result * (z - constants::half<T>());
+    result = result + ::logl(Lanczos::lanczos_sum_expG_scaled(z));
+  }
+
+  if (sign) *sign = sresult;
+  return result;
+}
+
+// Builds the tables of lgamma_small_imp while the library loads: 2.5, 1.25
+// and 1.75 fall in its intervals [2, 3), (1, 1.5] and (1.5, 2).
+template <class T, class Policy>
+struct lgamma_initializer : tools::load_time_initializer<lgamma_initializer<T, Policy>> {
+  static void do_init();
+};
+
+}  // namespace detail
+
+// The overload with a sign pointer: *sign receives +1 or -1, the sign of
+// Gamma(z), unless the pointer is null or the argument is a pole.
+template <class T, class Policy>
+typename tools::promote_args<T>::type lgamma(T z, int* sign, const Policy&) {
+  typedef typename tools::promote_args<T>::type result_type;
+  typedef typename policies::normalise<Policy>::type forwarding_policy;
+  detail::lgamma_initializer<result_type, forwarding_policy>::force_instantiate();
+  return policies::checked_narrowing_cast<result_type, forwarding_policy>(
+      detail::lgamma_imp(static_cast<result_type>(z), forwarding_policy(), lanczos::lanczos17m64(), sign),
+      "kestrix::math::lgamma<%1%>(%1%)");
+}
+
+template <class T, class Policy>
+typename tools::promote_args<T>::type lgamma(T z, const Policy& pol) {
+  return kestrix::math::lgamma(z, static_cast<int*>(nullptr), pol);
+}
+
+template <class T, class Policy>
+void detail::lgamma_initializer<T, Policy>::do_init() {
+  kestrix::math::lgamma(T(2.5), Policy());
+  kestrix::math::lgamma(T(1.25), Policy());
+  kestrix::math::lgamma(T(1.75), Policy());
+}
+
+}  // namespace math
+}  // namespace kestrix
+
+#endif
