@@ -41,6 +41,23 @@ long double kestrix_log1pl(long double x);
  * with errno untouched. */
 long double kestrix_expm1l(long double x);
 
+/* cbrt: the real cube root; zeros and infinities return themselves; EDOM
+ * with NaN for a NaN; never ERANGE. */
+long double kestrix_cbrtl(long double x);
+/* hypot(x, y) = sqrt(x^2 + y^2): ERANGE with +inf for an infinite argument
+ * (even beside a NaN) and for finite arguments whose result exceeds LDBL_MAX;
+ * a NaN with a finite partner gives a NaN with errno untouched; subnormal
+ * results are not reported. */
+long double kestrix_hypotl(long double x, long double y);
+/* nextafter/nexttoward (the same function): the neighbour of x toward y, x
+ * itself when x == y (+0 toward -0 is +0). EDOM with NaN when x or y is a
+ * NaN; ERANGE with +-inf stepping beyond +-LDBL_MAX; +-inf step to
+ * +-LDBL_MAX; stepping into, within or out of the subnormal range is not
+ * reported. With the caller's MXCSR flush-to-zero or denormals-are-zero bit
+ * set, the smallest step is LDBL_MIN instead of LDBL_TRUE_MIN. */
+long double kestrix_nextafterl(long double x, long double y);
+long double kestrix_nexttowardl(long double x, long double y);
+
 /* erf, the error function, and erfc = 1 - erf: never EDOM; ERANGE only for
  * a nonzero subnormal result, returned as it is (erf of |x| below about
  * 2.98e-4932, erfc in a narrow band of x between 106 and 107). erf(+-inf) =

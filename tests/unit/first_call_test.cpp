@@ -46,6 +46,12 @@ const first_call calls[] = {
     {"copysign", [] { return kestrix_copysignl(1.5L, -1.0L); }},
     {"fmax", [] { return kestrix_fmaxl(1.5L, 2.0L); }},
     {"fmin", [] { return kestrix_fminl(1.5L, 2.0L); }},
+    {"cbrt", [] { return kestrix_cbrtl(1.5L); }},
+    {"hypot", [] { return kestrix_hypotl(1.5L, 2.0L); }},
+    // Compares with the minimum shift value, built at load time; a normal step
+    // never needs the smallest step m (see below).
+    {"nextafter", [] { return kestrix_nextafterl(1.5L, 2.0L); }},
+    {"nexttoward", [] { return kestrix_nexttowardl(0x1p-16330L, 0.0L); }},
 };
 
 TEST(first_call, finds_tables_built) {
@@ -55,6 +61,17 @@ TEST(first_call, finds_tables_built) {
     (void)r;
     EXPECT_EQ(guard_acquisitions.load(), before) << c.name << " built a table on its first call";
   }
+}
+
+// The one static that loading leaves unbuilt: the smallest step m of
+// nextafter, built by the first step that needs it and never again.
+TEST(first_call, first_step_from_zero_builds_smallest_step_once) {
+  int before = guard_acquisitions.load();
+  EXPECT_BITS(kestrix_nextafterl(0.0L, 1.0L), ld_true_min());
+  EXPECT_EQ(guard_acquisitions.load(), before + 1);
+  EXPECT_BITS(kestrix_nexttowardl(ld_true_min(), -1.0L), 0.0L);
+  EXPECT_BITS(kestrix_nextafterl(-0.0L, -1.0L), -ld_true_min());
+  EXPECT_EQ(guard_acquisitions.load(), before + 1);
 }
 
 }  // namespace

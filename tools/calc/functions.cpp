@@ -10,12 +10,16 @@ long long llround_(long double x) { return kestrix_llroundl(x); }
 
 // Alphabetical; one row per live entry point.
 const function_info functions[] = {
+    {"cbrt", 1, result_kind::floating, kestrix_cbrtl, nullptr, nullptr, "EDOM for NaN"},
     {"copysign", 2, result_kind::floating, nullptr, kestrix_copysignl, nullptr, "never sets errno"},
     {"fmax", 2, result_kind::floating, nullptr, kestrix_fmaxl, nullptr, "never sets errno"},
     {"fmin", 2, result_kind::floating, nullptr, kestrix_fminl, nullptr, "never sets errno"},
+    {"hypot", 2, result_kind::floating, nullptr, kestrix_hypotl, nullptr, "ERANGE for an infinite argument or an overflowing result"},
     {"lgamma", 1, result_kind::floating, kestrix_lgammal, nullptr, nullptr, "EDOM at 0 and negative integers; ERANGE for +inf"},
     {"llround", 1, result_kind::integer, nullptr, nullptr, llround_, "ERANGE outside [-2^63, 2^63), NaN, inf"},
     {"lround", 1, result_kind::integer, nullptr, nullptr, lround_, "ERANGE outside [-2^63, 2^63), NaN, inf"},
+    {"nextafter", 2, result_kind::floating, nullptr, kestrix_nextafterl, nullptr, "EDOM for a NaN argument; ERANGE beyond LDBL_MAX"},
+    {"nexttoward", 2, result_kind::floating, nullptr, kestrix_nexttowardl, nullptr, "EDOM for a NaN argument; ERANGE beyond LDBL_MAX"},
     {"round", 1, result_kind::floating, kestrix_roundl, nullptr, nullptr, "ERANGE for NaN, inf"},
     {"tgamma", 1, result_kind::floating, kestrix_tgammal, nullptr, nullptr, "EDOM at 0, negative integers; ERANGE on overflow, underflow, subnormal"},
     {"trunc", 1, result_kind::floating, kestrix_truncl, nullptr, nullptr, "ERANGE for NaN, inf"},
