@@ -1,0 +1,164 @@
+// The inline exact operations (tools::floor, ceil, frexp, ldexp and
+// fpclassify) return the platform's bits and errno for every encoding: the
+// special x87 patterns one by one, then millions of random patterns spread
+// over every binade, with extra weight where the fraction boundary and the
+// carry into the next binade lie (exponents around 2^0 to 2^64).
+#include <gtest/gtest.h>
+#include <math.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <vector>
+
+#include <kestrix/math/special_functions/fpclassify.hpp>
+#include <kestrix/math/tools/exact.hpp>
+
+#include "../support/bits.hpp"
+
+namespace kestrix_test {
+namespace {
+
+// The platform's functions through pointers, so that the compiler neither
+// expands nor folds them.
+long double (*volatile platform_floor)(long double) = ::floorl;
+long double (*volatile platform_ceil)(long double) = ::ceill;
+long double (*volatile platform_frexp)(long double, int*) = ::frexpl;
+long double (*volatile platform_ldexp)(long double, int) = ::ldexpl;
+int (*volatile platform_classify)(long double) = ::__fpclassifyl;
+
+struct splitmix {
+  std::uint64_t s;
+  std::uint64_t next() {
+    std::uint64_t z = (s += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+  }
+};
+
+// Every exponent class (zero, subnormal range, around 1, around the last
+// fraction bit, the top, all ones) with significands that are zero, the
+// integer bit alone, the quiet bit, all ones, and integer bit clear.
+std::vector<long double> special_patterns() {
+  const std::uint16_t exps[] = {0x0000, 0x0001, 0x0002, 0x3ffd, 0x3ffe, 0x3fff, 0x4000, 0x403c,
+                                0x403d, 0x403e, 0x403f, 0x7ffd, 0x7ffe, 0x7fff};
+  const std::uint64_t sigs[] = {0x0000000000000000ULL, 0x0000000000000001ULL, 0x4000000000000000ULL,
+                                0x7fffffffffffffffULL, 0x8000000000000000ULL, 0x8000000000000001ULL,
+                                0xc000000000000000ULL, 0xc000000000000001ULL, 0xffffffffffffffffULL,
+                                0xfffffffffffffffeULL, 0x8000000000000002ULL, 0xbfffffffffffffffULL};
+  std::vector<long double> v;
+  for (std::uint16_t e : exps)
+    for (std::uint64_t m : sigs)
+      for (std::uint16_t s : {0x0000, 0x8000}) v.push_back(from_bits(static_cast<std::uint16_t>(e | s), m));
+  return v;
+}
+
+// A random pattern: any exponent (half of them near the integral range), the
+// integer bit set seven times in eight, and sometimes a run of low zeros or
+// of high ones so that exact integers, halves and carries occur.
+long double random_pattern(splitmix& g) {
+  std::uint64_t r = g.next(), m = g.next();
+  std::uint16_t e = (r & 1) ? static_cast<std::uint16_t>(0x3ff0 + (r >> 8) % 0x58)
+                            : static_cast<std::uint16_t>((r >> 8) & 0x7fff);
+  if ((r >> 24) & 7) m |= 0x8000000000000000ULL;
+  else m &= 0x7fffffffffffffffULL;
+  int k = static_cast<int>((r >> 32) % 64);
+  switch ((r >> 40) & 3) {
+    case 0: m &= ~((1ULL << k) - 1); break;         // low zeros: integers, halves
+    case 1: m |= ~0ULL << k; break;                 // high ones: carries
+    default: break;
+  }
+  std::uint16_t se = static_cast<std::uint16_t>(e | (((r >> 48) & 1) ? 0x8000 : 0));
+  return from_bits(se, m);
+}
+
+::testing::AssertionResult same_floor_ceil(long double x) {
+  long double f = kestrix::math::tools::floor(x), pf = platform_floor(x);
+  long double c = kestrix::math::tools::ceil(x), pc = platform_ceil(x);
+  if (!same_bits(f, pf))
+    return ::testing::AssertionFailure() << "floor(" << describe(x) << ") = " << describe(f) << ", platform "
+                                         << describe(pf);
+  if (!same_bits(c, pc))
+    return ::testing::AssertionFailure() << "ceil(" << describe(x) << ") = " << describe(c) << ", platform "
+                                         << describe(pc);
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult same_frexp(long double x) {
+  int e = -7777, pe = -7777;
+  long double m = kestrix::math::tools::frexp(x, &e);
+  long double pm = platform_frexp(x, &pe);
+  if (same_bits(m, pm) && e == pe) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "frexp(" << describe(x) << ") = " << describe(m) << " * 2^" << e
+                                       << ", platform " << describe(pm) << " * 2^" << pe;
+}
+
+::testing::AssertionResult same_ldexp(long double x, int n) {
+  int err, perr;
+  long double r = with_errno([&] { return kestrix::math::tools::ldexp(x, n); }, &err);
+  long double pr = with_errno([&] { return platform_ldexp(x, n); }, &perr);
+  if (same_bits(r, pr) && err == perr) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "ldexp(" << describe(x) << ", " << n << ") = " << describe(r) << " errno "
+                                       << errno_name(err) << ", platform " << describe(pr) << " errno "
+                                       << errno_name(perr);
+}
+
+::testing::AssertionResult same_class(long double x) {
+  int c = kestrix::math::fpclassify(x), pc = platform_classify(x);
+  if (c == pc) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "fpclassify(" << describe(x) << ") = " << c << ", platform " << pc;
+}
+
+// Scalings that reach every outcome: small steps, the edges of the double
+// power (1023, -1022) and just past them, and steps across the whole range
+// into overflow and below the subnormals.
+const int scalings[] = {0, 1, -1, 2, -2, 31, -31, 32, -32, 63, -64, 64, -65, 128, -128, 1022, -1022, 1023,
+                        -1023, 1024, -1024, 16383, -16382, 16384, -16383, -16445, -16446, 32767, -32768};
+
+TEST(exact_identity, special_patterns_match_the_platform) {
+  for (long double x : special_patterns()) {
+    ASSERT_TRUE(same_floor_ceil(x));
+    ASSERT_TRUE(same_frexp(x));
+    ASSERT_TRUE(same_class(x));
+    for (int n : scalings) ASSERT_TRUE(same_ldexp(x, n));
+  }
+}
+
+// Around the exact boundaries: every power of two 2^k for k = -70 ... 70 and
+// its neighbours, and the integers and halves around them (where floor, ceil
+// and the carry into the next binade meet).
+TEST(exact_identity, powers_of_two_and_their_neighbours) {
+  for (int k = -70; k <= 70; ++k) {
+    long double p = ::ldexpl(1.0L, k);
+    for (long double x : {p, nextafterl(p, 0), nextafterl(p, 2 * p), p + 0.5L, p - 0.5L, p + 1, p - 1})
+      for (long double s : {x, -x}) {
+        ASSERT_TRUE(same_floor_ceil(s));
+        ASSERT_TRUE(same_frexp(s));
+        ASSERT_TRUE(same_class(s));
+      }
+  }
+}
+
+TEST(exact_identity, random_patterns_in_every_binade) {
+  splitmix g{0x65786163742d6964ULL};
+  for (int i = 0; i < 2000000; ++i) {
+    long double x = random_pattern(g);
+    ASSERT_TRUE(same_floor_ceil(x));
+    ASSERT_TRUE(same_frexp(x));
+    ASSERT_TRUE(same_class(x));
+  }
+}
+
+TEST(exact_identity, random_scalings_match_value_and_errno) {
+  splitmix g{0x6c646578702d6964ULL};
+  for (int i = 0; i < 1000000; ++i) {
+    long double x = random_pattern(g);
+    std::uint64_t r = g.next();
+    // Half of the steps small (within the double power), half anywhere.
+    int n = (r & 1) ? static_cast<int>((r >> 8) % 2047) - 1023 : static_cast<int>((r >> 8) % 65536) - 32768;
+    ASSERT_TRUE(same_ldexp(x, n));
+  }
+}
+
+}  // namespace
+}  // namespace kestrix_test
