@@ -1,0 +1,99 @@
+# Helpers of the install tests (cmake -P scripts): run a command or fail with
+# its output, compare a tree with the files it must hold, check the library
+# and kestrix-calc in an installed tree.
+
+# run(<var> COMMAND ...): runs the command, fails the test on a non-zero exit
+# status, and leaves its standard output in <var>.
+function(run var)
+  execute_process(${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    list(JOIN ARGN " " what)
+    message(FATAL_ERROR "${what}\nexit status ${rc}\nstdout:\n${out}\nstderr:\n${err}")
+  endif()
+  set(${var} "${out}" PARENT_SCOPE)
+endfunction()
+
+# expect_files(<root> <relative path>...): the regular files and links under
+# root are exactly the ones listed, no more and no fewer.
+function(expect_files root)
+  file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE "${root}" "${root}/*")
+  list(SORT found)
+  set(wanted ${ARGN})
+  list(SORT wanted)
+  if(NOT found STREQUAL wanted)
+    set(missing ${wanted})
+    list(REMOVE_ITEM missing ${found})
+    set(extra ${found})
+    list(REMOVE_ITEM extra ${wanted})
+    message(FATAL_ERROR "files under ${root} differ\n missing: ${missing}\n extra:   ${extra}")
+  endif()
+endfunction()
+
+# installed_files(<var> <libdir> <build type> <with calc>): the files an
+# install holds, relative to its prefix.
+function(installed_files var libdir build_type calc)
+  string(TOLOWER "${build_type}" config)
+  set(files
+    include/kestrix/math.h
+    include/kestrix/math/tr1.hpp
+    ${libdir}/libkestrix_math.so
+    ${libdir}/libkestrix_math.so.1
+    ${libdir}/libkestrix_math.so.1.0.0
+    ${libdir}/cmake/kestrix_math/kestrix_math-config.cmake
+    ${libdir}/cmake/kestrix_math/kestrix_math-config-version.cmake
+    ${libdir}/cmake/kestrix_math/kestrix_math-targets.cmake
+    ${libdir}/cmake/kestrix_math/kestrix_math-targets-${config}.cmake
+    ${libdir}/pkgconfig/kestrix-math.pc
+    share/doc/kestrix-math/user-guide.md)
+  if(calc)
+    list(APPEND files bin/kestrix-calc share/man/man1/kestrix-calc.1.gz)
+  endif()
+  set(${var} ${files} PARENT_SCOPE)
+endfunction()
+
+# check_library(<prefix> <libdir> <map> <source dir>): the SONAME chain
+# libkestrix_math.so -> .so.1 -> .so.1.0.0, and the dynamic symbols of the
+# installed file exactly those of the export list, all under KESTRIX_MATH_1.0.
+function(check_library prefix libdir map source)
+  set(lib "${prefix}/${libdir}")
+  file(READ_SYMLINK "${lib}/libkestrix_math.so" dev_link)
+  file(READ_SYMLINK "${lib}/libkestrix_math.so.1" so_link)
+  if(NOT dev_link STREQUAL "libkestrix_math.so.1" OR NOT so_link STREQUAL "libkestrix_math.so.1.0.0")
+    message(FATAL_ERROR "link chain: libkestrix_math.so -> ${dev_link}, libkestrix_math.so.1 -> ${so_link}")
+  endif()
+  run(dyn COMMAND objdump -p "${lib}/libkestrix_math.so.1.0.0")
+  if(NOT dyn MATCHES "SONAME +libkestrix_math\\.so\\.1\n")
+    message(FATAL_ERROR "SONAME of the installed library is not libkestrix_math.so.1:\n${dyn}")
+  endif()
+  run(out COMMAND "${CMAKE_COMMAND}" "-DLIB=${lib}/libkestrix_math.so.1.0.0" "-DMAP=${map}"
+      -P "${source}/tests/unit/exported_symbols.cmake")
+endfunction()
+
+# check_calc(<prefix> <libdir>): the installed kestrix-calc runs from the tree
+# and its run path finds the library beside it, not one elsewhere.
+function(check_calc prefix libdir)
+  set(calc "${prefix}/bin/kestrix-calc")
+  run(dyn COMMAND objdump -p "${calc}")
+  if(NOT dyn MATCHES "R(UN)?PATH +\\$ORIGIN/\\.\\./${libdir}\n")
+    message(FATAL_ERROR "kestrix-calc's run path is not \$ORIGIN/../${libdir}:\n${dyn}")
+  endif()
+  expect_loads("${calc}" "${prefix}/${libdir}")
+  run(out COMMAND "${calc}" trunc nan)
+  if(NOT out MATCHES "bits:  0xfffe:ffffffffffffffff\n  errno: ERANGE\n")
+    message(FATAL_ERROR "installed kestrix-calc trunc nan:\n${out}")
+  endif()
+endfunction()
+
+# expect_loads(<program> <dir>): the loader resolves libkestrix_math.so.1 of
+# the program to the file in dir.
+function(expect_loads program dir)
+  run(deps COMMAND ldd "${program}")
+  file(REAL_PATH "${dir}/libkestrix_math.so.1" wanted)
+  if(NOT deps MATCHES "libkestrix_math\\.so\\.1 => ([^ ]+) ")
+    message(FATAL_ERROR "${program} does not load libkestrix_math.so.1:\n${deps}")
+  endif()
+  file(REAL_PATH "${CMAKE_MATCH_1}" got)
+  if(NOT got STREQUAL wanted)
+    message(FATAL_ERROR "${program} loads ${got}, not ${wanted}")
+  endif()
+endfunction()
