@@ -10,7 +10,7 @@
 //                       integers like 1/k!) the subtraction cancels: the
 //                       error there is absolute, a few ulp of log Gamma(-z).
 //   |z| < root_epsilon  log|1/z - euler| (log Gamma(z) = -log z - euler z +
-//                       O(z^2)); below 1/LDBL_MAX = 2^-16384, where 1/z is not
+//                       O(z^2)); from 2^-16384 down, where 1/z is not
 //                       finite, -log|z|. Sign -1 for z < 0.
 //   root_epsilon <= z < 15
 //                       lgamma_small_imp: recurrence into (1, 3) and three
@@ -62,7 +62,9 @@ T lgamma_imp(T z, const Policy& pol, const Lanczos& l, int* sign) {
     result = result - ::logl(t);  // log pi - log Gamma(-z) first, then log|t|
   } else if (z < tools::root_epsilon<T>()) {
     if (z == 0) return policies::raise_pole_error<T>(function, "Evaluation of lgamma at %1%.", z, pol);
-    if (__builtin_fabsl(z) < 1 / tools::max_value<T>()) {
+    // 1/LDBL_MAX rounds to 2^-16384, whose own reciprocal 2^16384 overflows:
+    // that point belongs with the subnormals below it.
+    if (__builtin_fabsl(z) <= 1 / tools::max_value<T>()) {
       result = -::logl(__builtin_fabsl(z));
     } else {
       T inv = 1 / z;
