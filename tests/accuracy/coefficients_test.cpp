@@ -5,6 +5,8 @@
 // evaluating each family at the arguments its load-time initializer uses.
 #include <gtest/gtest.h>
 #include <kestrix/math/tools/big_constant.hpp>
+#include <kestrix/math/special_functions/gamma/lanczos.hpp>
+#include <kestrix/math/special_functions/gamma/lgamma.hpp>
 
 #include <string>
 #include <utility>
@@ -36,6 +38,12 @@ void build_all_tables() {
   static const long double probe[2] = {KESTRIX_MATH_BIG_CONSTANT(long double, 0.1),
                                        KESTRIX_MATH_BIG_CONSTANT(long double, 1.0000000000000000000542101086242752217)};
   (void)probe;
+  // Lanczos: the four sums; lgamma_small: P and Q of its three intervals.
+  kestrix::math::lanczos::lanczos17m64::lanczos_sum(1.0L);
+  kestrix::math::lanczos::lanczos17m64::lanczos_sum_expG_scaled(1.0L);
+  kestrix::math::lanczos::lanczos17m64::lanczos_sum_near_1(1.0L);
+  kestrix::math::lanczos::lanczos17m64::lanczos_sum_near_2(1.0L);
+  for (long double z : {2.5L, 1.25L, 1.75L}) kestrix::math::lgamma(z, kestrix::math::policies::normalised_policy());
 }
 
 TEST(coefficients, each_is_the_extended_value_nearest_its_text) {

@@ -52,6 +52,13 @@ const first_call calls[] = {
     // never needs the smallest step m (see below).
     {"nextafter", [] { return kestrix_nextafterl(1.5L, 2.0L); }},
     {"nexttoward", [] { return kestrix_nexttowardl(0x1p-16330L, 0.0L); }},
+    // Lanczos sum; lgamma_small's intervals [2, 3), (1, 1.5], (1.5, 2); the
+    // scaled Lanczos sum from 100 up.
+    {"tgamma", [] { return kestrix_tgammal(1.5L); }},
+    {"lgamma [2, 3)", [] { return kestrix_lgammal(2.5L); }},
+    {"lgamma (1, 1.5]", [] { return kestrix_lgammal(1.25L); }},
+    {"lgamma (1.5, 2)", [] { return kestrix_lgammal(1.75L); }},
+    {"lgamma from 100", [] { return kestrix_lgammal(150.5L); }},
 };
 
 TEST(first_call, finds_tables_built) {
