@@ -41,6 +41,17 @@ long double kestrix_log1pl(long double x);
  * with errno untouched. */
 long double kestrix_expm1l(long double x);
 
+/* Inverse hyperbolic functions.
+ * acosh: EDOM with NaN for x < 1 (-inf included) and NaN; acosh(1) = +0;
+ * acosh(+inf) = +inf with ERANGE.
+ * asinh: odd; EDOM with NaN for a NaN; +-inf give +-inf with ERANGE; a
+ * subnormal x returns x with ERANGE.
+ * atanh: EDOM with NaN for |x| > 1 (infinities included) and NaN; x = +-1
+ * exactly give +-inf with ERANGE (their neighbours are finite, about
+ * +-22.52); a subnormal x returns x with ERANGE. */
+long double kestrix_acoshl(long double x);
+long double kestrix_asinhl(long double x);
+long double kestrix_atanhl(long double x);
 /* cbrt: the real cube root; zeros and infinities return themselves; EDOM
  * with NaN for a NaN; never ERANGE. */
 long double kestrix_cbrtl(long double x);

@@ -46,6 +46,10 @@ const first_call calls[] = {
     {"copysign", [] { return kestrix_copysignl(1.5L, -1.0L); }},
     {"fmax", [] { return kestrix_fmaxl(1.5L, 2.0L); }},
     {"fmin", [] { return kestrix_fminl(1.5L, 2.0L); }},
+    // log1p branch; the sqrt1pm1 branch reaches expm1's tables; log1p branch.
+    {"acosh", [] { return kestrix_acoshl(1.25L); }},
+    {"asinh", [] { return kestrix_asinhl(0.25L); }},
+    {"atanh", [] { return kestrix_atanhl(0.25L); }},
     {"cbrt", [] { return kestrix_cbrtl(1.5L); }},
     {"hypot", [] { return kestrix_hypotl(1.5L, 2.0L); }},
     // Compares with the minimum shift value, built at load time; a normal step

@@ -10,6 +10,9 @@ long long llround_(long double x) { return kestrix_llroundl(x); }
 
 // Alphabetical; one row per live entry point.
 const function_info functions[] = {
+    {"acosh", 1, result_kind::floating, kestrix_acoshl, nullptr, nullptr, "EDOM for x < 1, NaN; ERANGE for +inf"},
+    {"asinh", 1, result_kind::floating, kestrix_asinhl, nullptr, nullptr, "EDOM for NaN; ERANGE for +-inf, subnormal x"},
+    {"atanh", 1, result_kind::floating, kestrix_atanhl, nullptr, nullptr, "EDOM for |x| > 1, NaN; ERANGE for x = +-1, subnormal x"},
     {"cbrt", 1, result_kind::floating, kestrix_cbrtl, nullptr, nullptr, "EDOM for NaN"},
     {"copysign", 2, result_kind::floating, nullptr, kestrix_copysignl, nullptr, "never sets errno"},
     {"fmax", 2, result_kind::floating, nullptr, kestrix_fmaxl, nullptr, "never sets errno"},
