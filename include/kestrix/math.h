@@ -73,7 +73,7 @@ long double kestrix_nexttowardl(long double x, long double y);
  * a nonzero subnormal result, returned as it is (erf of |x| below about
  * 2.98e-4932, erfc in a narrow band of x between 106 and 107). erf(+-inf) =
  * +-1, erfc(+inf) = +0, erfc(-inf) = 2; erfc is +0 without a report from
- * about 106.8 on. A NaN gives a NaN with errno untouched. */
+ * about 106.75 on. A NaN gives a NaN with errno untouched. */
 long double kestrix_erfl(long double x);
 long double kestrix_erfcl(long double x);
 

@@ -5,6 +5,8 @@
 // evaluating each family at the arguments its load-time initializer uses.
 #include <gtest/gtest.h>
 #include <kestrix/math/tools/big_constant.hpp>
+#include <kestrix/math/special_functions/erf.hpp>
+#include <kestrix/math/special_functions/expm1.hpp>
 #include <kestrix/math/special_functions/gamma/lanczos.hpp>
 #include <kestrix/math/special_functions/gamma/lgamma.hpp>
 
@@ -38,6 +40,10 @@ void build_all_tables() {
   static const long double probe[2] = {KESTRIX_MATH_BIG_CONSTANT(long double, 0.1),
                                        KESTRIX_MATH_BIG_CONSTANT(long double, 1.0000000000000000000542101086242752217)};
   (void)probe;
+  // expm1: n and d; erf: c, then P and Q of each interval.
+  kestrix::math::expm1(0.5L, kestrix::math::policies::normalised_policy());
+  for (long double z : {1e-12L, 0.25L, 1.25L, 2.25L, 4.25L, 5.25L})
+    kestrix::math::erf(z, kestrix::math::policies::normalised_policy());
   // Lanczos: the four sums; lgamma_small: P and Q of its three intervals.
   kestrix::math::lanczos::lanczos17m64::lanczos_sum(1.0L);
   kestrix::math::lanczos::lanczos17m64::lanczos_sum_expG_scaled(1.0L);

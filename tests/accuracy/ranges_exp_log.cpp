@@ -1,11 +1,40 @@
-// Accuracy ranges of the exp_log family (filled in as its functions go live).
+// Accuracy ranges of log1p and expm1. expm1: the rational range |x| <= 0.5
+// and expl(x) - 1 beyond it on both sides, up to the largest argument whose
+// result is finite (0xb.17217f7d1cf79abp+10). log1p is the platform's
+// log1pl behind the library's argument checks.
 #include <kestrix/math.h>
 #include <math.h>
 
 #include "../support/oracle.hpp"
 
 namespace kestrix_test {
+namespace {
 
-std::vector<function_entry> exp_log_functions() { return {}; }
+int ref_log1p(mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr, mpfr_rnd_t m) { return mpfr_log1p(r, x, m); }
+int ref_expm1(mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr, mpfr_rnd_t m) { return mpfr_expm1(r, x, m); }
+
+constexpr long double expm1_top = 0xb.17217f7d1cf79abp+10L;
+
+}  // namespace
+
+std::vector<function_entry> exp_log_functions() {
+  return {
+      {"log1p", 1, kestrix_log1pl, ::log1pl, nullptr, nullptr, ref_log1p, false,
+       {
+           {"(-1, -0.5]", -1 + 0x1p-64L, -0.5L, sampling::uniform, 100000, 1.0},
+           {"[-0.5, 0.5]", -0.5L, 0.5L, sampling::uniform, 100000, 2.25},
+           {"tiny [2^-70, 2^-20]", 0x1p-70L, 0x1p-20L, sampling::log_uniform, 100000, 1.0},
+           {"[0.5, 1e4900]", 0.5L, 1e4900L, sampling::log_uniform, 100000, 1.0},
+       }},
+      {"expm1", 1, kestrix_expm1l, ::expm1l, nullptr, nullptr, ref_expm1, false,
+       {
+           {"rational [-0.5, 0.5]", -0.5L, 0.5L, sampling::uniform, 100000, 2.25},
+           {"tiny [2^-70, 2^-20]", 0x1p-70L, 0x1p-20L, sampling::log_uniform, 100000, 1.6},
+           {"(0.5, top]", 0.5L, expm1_top, sampling::log_uniform, 100000, 2.0},
+           {"[11356, top]", 11356.0L, expm1_top, sampling::uniform, 100000, 1.0},
+           {"[-11400, -0.5)", -11400.0L, -0.5L, sampling::log_uniform, 100000, 1.7},
+       }},
+  };
+}
 
 }  // namespace kestrix_test

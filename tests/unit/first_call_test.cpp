@@ -63,6 +63,16 @@ const first_call calls[] = {
     {"lgamma (1, 1.5]", [] { return kestrix_lgammal(1.25L); }},
     {"lgamma (1.5, 2)", [] { return kestrix_lgammal(1.75L); }},
     {"lgamma from 100", [] { return kestrix_lgammal(150.5L); }},
+    // expm1's rational range; log1p has no table; one argument per erf
+    // interval, so every erf table is shown built before the first call.
+    {"expm1", [] { return kestrix_expm1l(0.25L); }},
+    {"log1p", [] { return kestrix_log1pl(0.25L); }},
+    {"erf", [] { return kestrix_erfl(0.25L); }},
+    {"erf tiny", [] { return kestrix_erfl(1e-12L); }},
+    {"erfc", [] { return kestrix_erfcl(1.0L); }},
+    {"erfc [1.5, 2.5)", [] { return kestrix_erfcl(2.0L); }},
+    {"erfc [2.5, 4.5)", [] { return kestrix_erfcl(3.0L); }},
+    {"erfc [4.5, 110)", [] { return kestrix_erfcl(8.0L); }},
 };
 
 TEST(first_call, finds_tables_built) {
