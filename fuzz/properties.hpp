@@ -38,6 +38,8 @@ inline long double flip(long double v) {
 }
 inline bool subnormal_nonzero(long double v) { return v != 0 && mag(v) < LDBL_MIN; }
 inline bool same_or_both_nan(long double a, long double b) { return same_bits(a, b) || (nan(a) && nan(b)); }
+// Every domain and pole report returns this one NaN: sign clear, quiet.
+inline long double quiet_nan() { return make(0x7fff, integer_bit | quiet_bit); }
 inline bool integral(long double v) { return __builtin_floorl(v) == v; }
 
 }  // namespace props
@@ -56,7 +58,7 @@ template <class F> void check_unary(long double x, F&& report) {
     long double r = with_errno([&] { return u.fn(x); }, &e);
     auto fail = [&](const char* what) { report(violation{u.name, what, x, 0, r, e}); };
     if (e != errno_sentinel && e != EDOM && e != ERANGE) fail("errno is neither unchanged, EDOM nor ERANGE");
-    if (e == EDOM && !nan(r)) fail("EDOM with a result that is not a NaN");
+    if (e == EDOM && !same_bits(r, quiet_nan())) fail("EDOM without the library's quiet NaN");
     if (signalling_nan(r)) fail("result is a signalling NaN");
     if (unsupported(r)) fail("result is an encoding the unit rejects");
 
@@ -194,7 +196,7 @@ template <class F> void check_binary(long double x, long double y, F&& report) {
     long double r = with_errno([&] { return b.fn(x, y); }, &e);
     auto fail = [&](const char* what) { report(violation{b.name, what, x, y, r, e}); };
     if (e != errno_sentinel && e != EDOM && e != ERANGE) fail("errno is neither unchanged, EDOM nor ERANGE");
-    if (e == EDOM && !nan(r)) fail("EDOM with a result that is not a NaN");
+    if (e == EDOM && !same_bits(r, quiet_nan())) fail("EDOM without the library's quiet NaN");
     const char* nm = b.name;
 
     if (!std::strcmp(nm, "copysign")) {
@@ -219,11 +221,12 @@ template <class F> void check_binary(long double x, long double y, F&& report) {
         if (!same_bits(r, __builtin_infl()) || e != ERANGE) fail("infinite argument: not +inf with ERANGE");
         continue;
       }
-      if (e != errno_sentinel) fail("errno set without an infinite argument");
       if (nan(x) || nan(y)) {
-        if (!nan(r)) fail("NaN argument: result not a NaN");
+        if (!nan(r) || e != errno_sentinel) fail("NaN beside a finite argument: not a NaN, silently");
         continue;
       }
+      // A finite pair whose hypotenuse exceeds LDBL_MAX is an overflow report.
+      if (inf(r) ? e != ERANGE : e != errno_sentinel) fail("errno is not ERANGE exactly for an overflow");
       if (!(r >= mag(x) && r >= mag(y))) fail("smaller than an argument's magnitude");
       if (sign(r)) fail("negative sign");
       for (long double sw : {b.fn(y, x), b.fn(flip(x), y), b.fn(x, flip(y))})
@@ -238,15 +241,16 @@ template <class F> void check_binary(long double x, long double y, F&& report) {
     have_next = true;
     next_r = r;
     next_e = e;
-    if (nan(x) || (x == -__builtin_infl() && nan(y))) {
-      if (!nan(r) || e != EDOM) fail("NaN argument: not a NaN with EDOM");
+    // A NaN in either argument is a domain error.
+    if (nan(x) || nan(y)) {
+      if (e != EDOM) fail("NaN argument: not a domain error");
       continue;
     }
     if (x == y) {
       if (!same_bits(r, x) || e != errno_sentinel) fail("x == y: not x itself, silently");
       continue;
     }
-    bool up = x < y;  // a NaN direction steps down
+    bool up = x < y;
     long double top = up ? LDBL_MAX : -LDBL_MAX;
     if (inf(x)) {
       if (!same_bits(r, up ? -LDBL_MAX : LDBL_MAX) || e != errno_sentinel) fail("from an infinity: not +-LDBL_MAX");

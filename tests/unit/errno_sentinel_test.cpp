@@ -124,12 +124,12 @@ const domain domains[] = {
     {"hypot", "+-[2^-16445, LDBL_MAX / 2]", [](rng& g) { return g.signed_log_uniform(ld_true_min(), big); },
      [](rng& g) { return g.signed_log_uniform(ld_true_min(), big); }},
     {"hypot", "a NaN and a finite value", [](rng&) { return ld_qnan(); }, [](rng& g) { return g.any_finite(); }},
-    {"nextafter", "finite x below LDBL_MAX, finite or NaN y",
+    {"nextafter", "finite x below LDBL_MAX, finite y",
      [](rng& g) { long double x = g.any_finite(); return std::fabs(x) == ld_max() ? 1.0L : x; },
-     [](rng& g) { return (g.next() % 8 == 0) ? ld_qnan() : g.any_finite(); }},
-    {"nexttoward", "finite x below LDBL_MAX, finite or NaN y",
+     [](rng& g) { return g.any_finite(); }},
+    {"nexttoward", "finite x below LDBL_MAX, finite y",
      [](rng& g) { long double x = g.any_finite(); return std::fabs(x) == ld_max() ? 1.0L : x; },
-     [](rng& g) { return (g.next() % 8 == 0) ? ld_qnan() : g.any_finite(); }},
+     [](rng& g) { return g.any_finite(); }},
 };
 
 struct call_target {
