@@ -43,12 +43,12 @@ install(FILES ${PROJECT_BINARY_DIR}/kestrix-math.pc DESTINATION ${KESTRIX_MATH_P
 
 # Man pages are installed compressed, as Debian keeps them; -n leaves the
 # name and time out of the gzip header, so the file is the same every build.
-find_program(KESTRIX_MATH_GZIP gzip REQUIRED)
-add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/kestrix-calc.1.gz
-  COMMAND ${KESTRIX_MATH_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/docs/kestrix-calc.1 > ${PROJECT_BINARY_DIR}/kestrix-calc.1.gz
-  DEPENDS ${PROJECT_SOURCE_DIR}/docs/kestrix-calc.1 VERBATIM)
-add_custom_target(kestrix_math_man ALL DEPENDS ${PROJECT_BINARY_DIR}/kestrix-calc.1.gz)
 if(TARGET kestrix-calc)
+  find_program(KESTRIX_MATH_GZIP gzip REQUIRED)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/kestrix-calc.1.gz
+    COMMAND ${KESTRIX_MATH_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/docs/kestrix-calc.1 > ${PROJECT_BINARY_DIR}/kestrix-calc.1.gz
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/kestrix-calc.1 VERBATIM)
+  add_custom_target(kestrix_math_man ALL DEPENDS ${PROJECT_BINARY_DIR}/kestrix-calc.1.gz)
   install(FILES ${PROJECT_BINARY_DIR}/kestrix-calc.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/docs/user-guide.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -28,7 +28,7 @@ endforeach()
 
 # The same request for a version 2.0, from a project that asks only that.
 file(WRITE "${WORK}/wants-2.0/CMakeLists.txt" "cmake_minimum_required(VERSION 3.16)
-project(wants_2_0 LANGUAGES NONE)
+project(wants_2_0 LANGUAGES C)
 find_package(kestrix_math 2.0 CONFIG REQUIRED)
 ")
 list(TRANSFORM common_args REPLACE "^${consumer}$" "${WORK}/wants-2.0")
