@@ -35,8 +35,6 @@ struct x87_pattern {
 
 constexpr std::uint64_t integer_bit = 0x8000000000000000ULL;
 constexpr int exponent_bias = 0x3fff;
-// Biased exponent of 2^63: from here on every valid operand is an integer.
-constexpr int integral_exponent = exponent_bias + 63;
 
 KESTRIX_MATH_FORCEINLINE x87_pattern bits_of(long double x) {
   x87_pattern p;
@@ -58,45 +56,34 @@ KESTRIX_MATH_COLD inline long double platform_ceil(long double x) { return ::cei
 KESTRIX_MATH_COLD inline long double platform_frexp(long double x, int* e) { return ::frexpl(x, e); }
 KESTRIX_MATH_COLD inline long double platform_ldexp(long double x, int e) { return ::ldexpl(x, e); }
 
-// Integral neighbour of x toward -inf (down) or +inf (up), on the pattern.
-// |x| in [1, 2^63) with biased exponent e: the lowest integral_exponent - e
-// significand bits (1 to 63 of them) are the fraction; clearing them
-// truncates toward zero, and adding one unit of the integer part to the
-// truncated magnitude steps away from zero (a carry out of bit 63 is the next
-// power of two: significand 2^63, exponent plus one). |x| < 1: the result is
-// a zero of x's sign or +-1, and never rounded.
+// Integral neighbour of x toward -inf (down) or +inf (up), without leaving
+// the x87 registers. For 0 < |x| < 2^63, t = (x + c) - c with c = 2^63 of x's
+// sign is an integer next to x: x + c lies in [2^63, 2^64) in magnitude,
+// where the spacing is 1, so the sum rounds x to an integer and the
+// subtraction is exact. One exact step of 1 corrects t to the wanted side.
+// The results that are zero take x's sign (floor(+0.3) = +0, ceil(-0.3) =
+// -0), as the platform's do; zeros and every valid |x| >= 2^63 are integral
+// and come back unchanged. NaNs, infinities and the encodings the unit
+// rejects (all unordered or infinite) take the platform call.
 template <bool up> KESTRIX_MATH_FORCEINLINE long double integral_neighbour(long double x) {
-  x87_pattern p = bits_of(x);
-  const int e = p.se & 0x7fff;
-  const bool negative = (p.se & 0x8000) != 0;
-  if (e < exponent_bias) {
-    // Zeros, subnormals and pseudo-denormals are valid operands; other
-    // exponents need the integer bit.
-    if (KESTRIX_MATH_UNLIKELY(e != 0 && !(p.m & integer_bit))) return up ? platform_ceil(x) : platform_floor(x);
-    if ((p.m | static_cast<std::uint64_t>(e)) == 0) return x;  // +-0
-    if (up) return negative ? -0.0L : 1.0L;
-    return negative ? -1.0L : 0.0L;
-  }
-  if (e >= integral_exponent) {
-    // Valid operands here are integers already and come back unchanged.
-    if (KESTRIX_MATH_LIKELY(e != 0x7fff && (p.m & integer_bit))) return x;
+  const long double a = __builtin_fabsl(x);
+  if (KESTRIX_MATH_UNLIKELY(!(a < 0x1p63L))) {
+    if (a < __builtin_infl()) return x;
     return up ? platform_ceil(x) : platform_floor(x);
   }
-  if (KESTRIX_MATH_UNLIKELY(!(p.m & integer_bit))) return up ? platform_ceil(x) : platform_floor(x);
-  const int fraction_bits = integral_exponent - e;  // 1 to 63
-  const std::uint64_t unit = 1ULL << fraction_bits;
-  const std::uint64_t fraction = p.m & (unit - 1);
-  if (fraction == 0) return x;
-  std::uint64_t m = p.m - fraction;
-  std::uint16_t se = p.se;
-  if (up != negative) {
-    m += unit;
-    if (m == 0) {  // carry out of bit 63
-      m = integer_bit;
-      ++se;
-    }
+  if (x == 0) return x;
+  const long double c = (x < 0) ? -0x1p63L : 0x1p63L;
+  long double t = x + c;
+  t = t - c;  // exact
+  // The step is 0 or 1, added or taken without a branch on the data (a
+  // random side is the common case and would mispredict).
+  if (up) {
+    t = t + static_cast<long double>(static_cast<int>(t < x));
+    if (t == 0) return (x < 0) ? -0.0L : 0.0L;
+  } else {
+    t = t - static_cast<long double>(static_cast<int>(t > x));
   }
-  return from_pattern(m, se);
+  return t;
 }
 
 }  // namespace detail

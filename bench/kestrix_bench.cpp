@@ -1,0 +1,269 @@
+// kestrix-bench: the twenty entry points and the platform libm's functions of
+// the same names, side by side in one run, on fixed inputs per range.
+//
+// The ranges are the accuracy tables' (tests/accuracy/ranges_*.cpp); each
+// range's inputs (1024 of them) are drawn once, before timing, with the same
+// sample_stream and seed as the accuracy test, and both libraries run on the
+// same array, kestrix first and libm right after. Both are called through a
+// laundered function pointer, so neither side is expanded inline and each
+// call is a real call into its shared library. An entry point that the
+// library does not export yet (weak reference, null) is listed as not live.
+//
+// After Google Benchmark's own report, a Markdown summary: ns per call for
+// both and the ratio kestrix/libm per function and range (--summary=FILE
+// writes it to a file as well).
+#include <benchmark/benchmark.h>
+#include <math.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "oracle.hpp"
+
+extern "C" {
+// Weak, so that the suite links and runs while some entry points are not live.
+#define KESTRIX_WEAK __attribute__((weak))
+long double kestrix_acoshl(long double) KESTRIX_WEAK;
+long double kestrix_asinhl(long double) KESTRIX_WEAK;
+long double kestrix_atanhl(long double) KESTRIX_WEAK;
+long double kestrix_cbrtl(long double) KESTRIX_WEAK;
+long double kestrix_copysignl(long double, long double) KESTRIX_WEAK;
+long double kestrix_erfl(long double) KESTRIX_WEAK;
+long double kestrix_erfcl(long double) KESTRIX_WEAK;
+long double kestrix_expm1l(long double) KESTRIX_WEAK;
+long double kestrix_fmaxl(long double, long double) KESTRIX_WEAK;
+long double kestrix_fminl(long double, long double) KESTRIX_WEAK;
+long double kestrix_hypotl(long double, long double) KESTRIX_WEAK;
+long double kestrix_lgammal(long double) KESTRIX_WEAK;
+long long kestrix_llroundl(long double) KESTRIX_WEAK;
+long double kestrix_log1pl(long double) KESTRIX_WEAK;
+long kestrix_lroundl(long double) KESTRIX_WEAK;
+long double kestrix_nextafterl(long double, long double) KESTRIX_WEAK;
+long double kestrix_nexttowardl(long double, long double) KESTRIX_WEAK;
+long double kestrix_roundl(long double) KESTRIX_WEAK;
+long double kestrix_tgammal(long double) KESTRIX_WEAK;
+long double kestrix_truncl(long double) KESTRIX_WEAK;
+}
+
+namespace {
+
+using kestrix_test::accuracy_range;
+using kestrix_test::function_entry;
+using kestrix_test::sample_stream;
+using kestrix_test::sampling;
+
+typedef long double (*fn1)(long double);
+typedef long double (*fn2)(long double, long double);
+typedef long (*fnl)(long double);
+typedef long long (*fnll)(long double);
+
+struct entry {
+  const char* name;
+  fn1 k1 = nullptr, m1 = nullptr;
+  fn2 k2 = nullptr, m2 = nullptr;
+  fnl kl = nullptr, ml = nullptr;
+  fnll kll = nullptr, mll = nullptr;
+  bool live() const { return k1 || k2 || kl || kll; }
+  int arity() const { return (k2 || m2) ? 2 : 1; }
+};
+
+// The libm side: the platform's function of the same name.
+const entry entries[] = {
+    {"acosh", kestrix_acoshl, ::acoshl},
+    {"asinh", kestrix_asinhl, ::asinhl},
+    {"atanh", kestrix_atanhl, ::atanhl},
+    {"cbrt", kestrix_cbrtl, ::cbrtl},
+    {"copysign", nullptr, nullptr, kestrix_copysignl, ::copysignl},
+    {"erf", kestrix_erfl, ::erfl},
+    {"erfc", kestrix_erfcl, ::erfcl},
+    {"expm1", kestrix_expm1l, ::expm1l},
+    {"fmax", nullptr, nullptr, kestrix_fmaxl, ::fmaxl},
+    {"fmin", nullptr, nullptr, kestrix_fminl, ::fminl},
+    {"hypot", nullptr, nullptr, kestrix_hypotl, ::hypotl},
+    {"lgamma", kestrix_lgammal, ::lgammal},
+    {"llround", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, kestrix_llroundl, ::llroundl},
+    {"log1p", kestrix_log1pl, ::log1pl},
+    {"lround", nullptr, nullptr, nullptr, nullptr, kestrix_lroundl, ::lroundl},
+    {"nextafter", nullptr, nullptr, kestrix_nextafterl, ::nextafterl},
+    {"nexttoward", nullptr, nullptr, kestrix_nexttowardl, ::nexttowardl},
+    {"round", kestrix_roundl, ::roundl},
+    {"tgamma", kestrix_tgammal, ::tgammal},
+    {"trunc", kestrix_truncl, ::truncl},
+};
+
+constexpr unsigned inputs_per_range = 1024;
+
+// A live function with no range table yet gets one plain range.
+std::vector<accuracy_range> fallback_ranges(const std::string& name) {
+  auto range = [](const char* label, long double lo, long double hi) {
+    accuracy_range r{label, lo, hi, sampling::uniform, inputs_per_range, 0};
+    r.lo2 = lo;
+    r.hi2 = hi;
+    return r;
+  };
+  if (name == "acosh") return {range("[1, 8] (no range table)", 1, 8)};
+  if (name == "atanh") return {range("(-1, 1) (no range table)", -0.99L, 0.99L)};
+  if (name == "lgamma" || name == "tgamma") return {range("[0.5, 30] (no range table)", 0.5L, 30)};
+  return {range("[-8, 8] (no range table)", -8, 8)};
+}
+
+struct input_set {
+  std::vector<long double> x, y;
+};
+
+input_set draw_inputs(const char* name, int arity, const accuracy_range& r) {
+  input_set s;
+  sample_stream rng(kestrix_test::range_seed(name, r.label));
+  for (unsigned i = 0; i < inputs_per_range; ++i) {
+    long double x, y = 0;
+    if (r.generate) {
+      r.generate(rng, &x, &y);
+    } else {
+      x = (r.how == sampling::uniform) ? rng.uniform(r.lo, r.hi) : rng.log_uniform(r.lo, r.hi);
+      if (arity == 2) y = (r.how2 == sampling::uniform) ? rng.uniform(r.lo2, r.hi2) : rng.log_uniform(r.lo2, r.hi2);
+    }
+    s.x.push_back(x);
+    s.y.push_back(y);
+  }
+  return s;
+}
+
+template <class F> void run_unary(benchmark::State& state, F f, const input_set* in) {
+  benchmark::DoNotOptimize(f);  // launder: no inline expansion of a known callee
+  const long double* x = in->x.data();
+  for (auto _ : state)
+    for (unsigned i = 0; i < inputs_per_range; ++i) benchmark::DoNotOptimize(f(x[i]));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * inputs_per_range);
+}
+
+void run_binary(benchmark::State& state, fn2 f, const input_set* in) {
+  benchmark::DoNotOptimize(f);
+  const long double* x = in->x.data();
+  const long double* y = in->y.data();
+  for (auto _ : state)
+    for (unsigned i = 0; i < inputs_per_range; ++i) benchmark::DoNotOptimize(f(x[i], y[i]));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * inputs_per_range);
+}
+
+void register_side(const std::string& name, const entry& e, bool libm, const input_set* in) {
+  if (e.arity() == 2) {
+    fn2 f = libm ? e.m2 : e.k2;
+    benchmark::RegisterBenchmark(name.c_str(), [f, in](benchmark::State& s) { run_binary(s, f, in); });
+  } else if (e.k1 || e.m1) {
+    fn1 f = libm ? e.m1 : e.k1;
+    benchmark::RegisterBenchmark(name.c_str(), [f, in](benchmark::State& s) { run_unary(s, f, in); });
+  } else if (e.kl || e.ml) {
+    fnl f = libm ? e.ml : e.kl;
+    benchmark::RegisterBenchmark(name.c_str(), [f, in](benchmark::State& s) { run_unary(s, f, in); });
+  } else {
+    fnll f = libm ? e.mll : e.kll;
+    benchmark::RegisterBenchmark(name.c_str(), [f, in](benchmark::State& s) { run_unary(s, f, in); });
+  }
+}
+
+struct row {
+  std::string function, range;
+  double kestrix_ns = -1, libm_ns = -1;
+};
+
+// Collects ns per call of every run while the console shows the usual report.
+class summary_reporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> ns_per_call;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+      double per_iteration = r.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
+                             benchmark::GetTimeUnitMultiplier(r.time_unit);
+      double ns = per_iteration / inputs_per_range;
+      auto it = ns_per_call.find(r.benchmark_name());
+      // With repetitions, keep the fastest: the least disturbed by the machine.
+      if (it == ns_per_call.end() || ns < it->second) ns_per_call[r.benchmark_name()] = ns;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+std::string markdown(const std::vector<row>& rows, const std::vector<std::string>& not_live,
+                     const std::map<std::string, double>& ns) {
+  std::string out = "| function | range | kestrix ns/call | libm ns/call | kestrix/libm |\n|---|---|---:|---:|---:|\n";
+  char b[512];
+  for (const row& r : rows) {
+    auto k = ns.find(r.function + "/" + r.range + "/kestrix");
+    auto m = ns.find(r.function + "/" + r.range + "/libm");
+    if (k == ns.end() || m == ns.end()) continue;  // filtered out
+    std::snprintf(b, sizeof b, "| %s | %s | %.2f | %.2f | %.2f |\n", r.function.c_str(), r.range.c_str(), k->second,
+                  m->second, k->second / m->second);
+    out += b;
+  }
+  for (const std::string& n : not_live) out += "| " + n + " | — | not live | — | — |\n";
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string summary_file;
+  bool min_time_given = false;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--summary=", 10) == 0) {
+      summary_file = argv[i] + 10;
+      continue;
+    }
+    if (std::strncmp(argv[i], "--benchmark_min_time", 20) == 0) min_time_given = true;
+    args.push_back(argv[i]);
+  }
+  // About 200 runs: a tenth of a second each keeps a full run near a minute.
+  static char min_time[] = "--benchmark_min_time=0.1";
+  if (!min_time_given) args.insert(args.begin() + 1, min_time);
+  int n = static_cast<int>(args.size());
+  benchmark::Initialize(&n, args.data());
+  if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 2;
+
+  // Inputs live until the process ends: the registered runs point at them.
+  static std::vector<input_set> inputs;
+  static std::vector<std::vector<accuracy_range>> fallbacks;
+  inputs.reserve(256);
+  fallbacks.reserve(32);
+  std::vector<row> rows;
+  std::vector<std::string> not_live;
+  for (const entry& e : entries) {
+    if (!e.live()) {
+      not_live.push_back(e.name);
+      continue;
+    }
+    const function_entry* table = kestrix_test::find_function(e.name);
+    const std::vector<accuracy_range>* ranges;
+    if (table && !table->ranges.empty()) {
+      ranges = &table->ranges;
+    } else {
+      fallbacks.push_back(fallback_ranges(e.name));
+      ranges = &fallbacks.back();
+    }
+    for (const accuracy_range& r : *ranges) {
+      inputs.push_back(draw_inputs(e.name, e.arity(), r));
+      std::string base = std::string(e.name) + "/" + r.label;
+      register_side(base + "/kestrix", e, false, &inputs.back());
+      register_side(base + "/libm", e, true, &inputs.back());
+      rows.push_back({e.name, r.label});
+    }
+  }
+  summary_reporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  std::string table = markdown(rows, not_live, reporter.ns_per_call);
+  std::printf("\n%s", table.c_str());
+  if (!summary_file.empty()) {
+    FILE* f = std::fopen(summary_file.c_str(), "w");
+    if (!f || std::fputs(table.c_str(), f) < 0 || std::fclose(f) != 0) {
+      std::fprintf(stderr, "kestrix-bench: cannot write %s\n", summary_file.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
