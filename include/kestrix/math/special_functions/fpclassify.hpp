@@ -10,8 +10,6 @@
 
 #include <math.h>
 
-#include <cstdint>
-#include <cstring>
 #include <limits>
 
 #include <kestrix/math/tools/config.hpp>
@@ -37,23 +35,18 @@ template <class T> KESTRIX_MATH_FORCEINLINE bool isnormal_impl(T x, native_tag) 
   return x == x && a < std::numeric_limits<T>::infinity() && a >= (std::numeric_limits<T>::min)();
 }
 
-// The platform's five-way classification read off the 80-bit pattern, with
-// no call: exponent field 0 is a zero (significand 0), a subnormal (integer
-// bit clear) or a pseudo-denormal, which the unit reads as a normal number;
-// exponent field 0x7fff is an infinity only with the significand exactly
-// 2^63 (pseudo-infinities are NaNs); any other exponent is normal only with
-// the integer bit set (unnormals are NaNs).
+// The platform's five-way classification by ordered comparisons, without a
+// call and without leaving the registers: every encoding the unit rejects as
+// an operand (unnormals, pseudo-infinities, pseudo-NaNs) compares unordered
+// and is a NaN, as the platform says; a pseudo-denormal (exponent field 0,
+// integer bit set) is worth at least LDBL_MIN and is normal, as the platform
+// says; subnormals lie strictly between 0 and LDBL_MIN.
 template <class T> KESTRIX_MATH_FORCEINLINE int fpclassify_imp(T x, native_tag) {
-  static_assert(std::numeric_limits<T>::digits == 64, "fpclassify_imp reads the x87 80-bit pattern");
-  std::uint64_t m;
-  std::uint16_t se;
-  std::memcpy(&m, &x, 8);
-  std::memcpy(&se, reinterpret_cast<const unsigned char*>(&x) + 8, 2);
-  const unsigned e = se & 0x7fffu;
-  const bool integer_bit = (m >> 63) != 0;
-  if (e == 0) return m == 0 ? FP_ZERO : (integer_bit ? FP_NORMAL : FP_SUBNORMAL);
-  if (e == 0x7fffu) return m == 0x8000000000000000ULL ? FP_INFINITE : FP_NAN;
-  return integer_bit ? FP_NORMAL : FP_NAN;
+  const T a = __builtin_fabsl(x);
+  if (KESTRIX_MATH_UNLIKELY(!(x == x))) return FP_NAN;
+  if (KESTRIX_MATH_UNLIKELY(a == std::numeric_limits<T>::infinity())) return FP_INFINITE;
+  if (KESTRIX_MATH_LIKELY(a >= (std::numeric_limits<T>::min)())) return FP_NORMAL;
+  return a == 0 ? FP_ZERO : FP_SUBNORMAL;
 }
 
 }  // namespace detail

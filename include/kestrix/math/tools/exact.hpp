@@ -3,16 +3,17 @@
 // every family reaches them through here and one place decides how they are
 // computed.
 //
-// They are computed inline on the 80-bit pattern (bytes 0 to 7 significand with
-// explicit integer bit 63, bytes 8 and 9 sign and biased exponent, bias 16383)
-// and return, for every encoding, the bits the platform's floorl, ceill,
-// frexpl and ldexpl return; errno included. Only valid operands that need no
-// rounding are handled here. Everything else takes the platform call on a
-// cold path, which is therefore right by construction: NaNs (whose quieting
-// is the unit's business), infinities, the encodings the x87 rejects as
-// operands (nonzero exponent with the integer bit clear), subnormal or
-// pseudo-denormal inputs to frexp, and every ldexp whose result is not a
-// normal number (underflow, overflow and their ERANGE).
+// They are computed inline, in the x87 registers (a round trip of an 80-bit
+// value through memory stalls store forwarding on these machines), and return
+// for every encoding the bits the platform's floorl, ceill, frexpl and ldexpl
+// return, errno included. Only valid operands that need no rounding are
+// handled here; everything else takes the platform call on a cold path,
+// which is therefore right by construction: NaNs (whose quieting is the
+// unit's business), infinities, the encodings the x87 rejects as operands
+// (all of which compare unordered), subnormal and pseudo-denormal inputs to
+// frexp, and every ldexp whose result is not a normal number (underflow,
+// overflow and their ERANGE). The library runs in round to nearest with
+// 64-bit precision, and so do these.
 #ifndef KESTRIX_MATH_TOOLS_EXACT_HPP
 #define KESTRIX_MATH_TOOLS_EXACT_HPP
 
@@ -27,28 +28,6 @@ namespace kestrix {
 namespace math {
 namespace tools {
 namespace detail {
-
-struct x87_pattern {
-  std::uint64_t m;   // significand, integer bit 63
-  std::uint16_t se;  // sign bit 15, biased exponent bits 0 to 14
-};
-
-constexpr std::uint64_t integer_bit = 0x8000000000000000ULL;
-constexpr int exponent_bias = 0x3fff;
-
-KESTRIX_MATH_FORCEINLINE x87_pattern bits_of(long double x) {
-  x87_pattern p;
-  std::memcpy(&p.m, &x, 8);
-  std::memcpy(&p.se, reinterpret_cast<const unsigned char*>(&x) + 8, 2);
-  return p;
-}
-
-KESTRIX_MATH_FORCEINLINE long double from_pattern(std::uint64_t m, std::uint16_t se) {
-  long double x = 0;
-  std::memcpy(&x, &m, 8);
-  std::memcpy(reinterpret_cast<unsigned char*>(&x) + 8, &se, 2);
-  return x;
-}
 
 // The platform calls, out of line: reached only by the encodings above.
 KESTRIX_MATH_COLD inline long double platform_floor(long double x) { return ::floorl(x); }
@@ -91,17 +70,23 @@ template <bool up> KESTRIX_MATH_FORCEINLINE long double integral_neighbour(long 
 KESTRIX_MATH_FORCEINLINE long double floor(long double x) { return detail::integral_neighbour<false>(x); }
 KESTRIX_MATH_FORCEINLINE long double ceil(long double x) { return detail::integral_neighbour<true>(x); }
 
-// x = m 2^e with |m| in [0.5, 1): for a normal valid operand the significand
-// is kept and the exponent field set to that of 0.5 (0x3ffe), sign kept.
-// Zeros return themselves with e = 0.
+// x = m 2^e with |m| in [0.5, 1). For |x| in [2 LDBL_MIN, LDBL_MAX] (normal,
+// not a pseudo-denormal) fxtract splits x exactly into its significand in
+// [1, 2) and its exponent, an integer that fistp stores exactly; halving the
+// significand is exact. Zeros return themselves with e = 0. Subnormals,
+// pseudo-denormals, infinities and NaNs (unordered, so never inside the
+// range) take the platform call.
 KESTRIX_MATH_FORCEINLINE long double frexp(long double x, int* e) {
-  detail::x87_pattern p = detail::bits_of(x);
-  const int ex = p.se & 0x7fff;
-  if (KESTRIX_MATH_LIKELY(ex != 0 && ex != 0x7fff && (p.m & detail::integer_bit))) {
-    *e = ex - (detail::exponent_bias - 1);
-    return detail::from_pattern(p.m, static_cast<std::uint16_t>((p.se & 0x8000) | (detail::exponent_bias - 1)));
+  const long double a = __builtin_fabsl(x);
+  if (KESTRIX_MATH_LIKELY(a >= 0x1p-16381L && a <= 0x1.fffffffffffffffep16383L)) {
+    long double significand, exponent;
+    __asm__("fxtract" : "=t"(significand), "=u"(exponent) : "0"(x));
+    int k;
+    __asm__("fistpl %0" : "=m"(k) : "t"(exponent) : "st");
+    *e = k + 1;
+    return significand * 0.5L;
   }
-  if ((p.m | static_cast<std::uint64_t>(ex)) == 0) {
+  if (x == 0) {
     *e = 0;
     return x;
   }
