@@ -91,6 +91,19 @@ TEST(erfc, tail_underflow_leaves_errno_alone) {
   EXPECT_ERRNO(err, errno_unchanged);
 }
 
+// Across the whole tail, errno says exactly what the result is: ERANGE for a
+// subnormal result and nothing for a normal one or a zero.
+TEST(erfc, tail_errno_matches_the_result) {
+  for (int i = 0; i <= 4000; ++i) {
+    long double z = 100.0L + i * (10.0L / 4000);
+    int err;
+    long double r = with_errno([&] { return kestrix_erfcl(z); }, &err);
+    bool subnormal = r != 0 && r < ld_min();
+    ASSERT_GE(r, 0.0L) << describe(z);
+    ASSERT_STREQ(errno_name(err), subnormal ? "ERANGE" : "unchanged") << describe(z) << " gives " << describe(r);
+  }
+}
+
 // erf(z) = LDBL_MIN exactly near z = LDBL_MIN*sqrt(pi)/2 ~ 0.886 LDBL_MIN:
 // below it erf is subnormal (ERANGE), above it normal and unreported.
 TEST(erf, subnormal_results) {

@@ -91,6 +91,18 @@ TEST(expm1, special_values_and_reports) {
   check(kestrix_expm1l, std::begin(cases), std::end(cases));
 }
 
+// Between -11356 and -11355 e^x is subnormal; expl writes no errno there and
+// the result is -1 without a report.
+TEST(expm1, subnormal_exponential_leaves_errno_alone) {
+  for (int i = 1; i <= 2000; ++i) {
+    long double x = -11356.0L + i * (1.5L / 2000);
+    int err;
+    long double r = with_errno([&] { return kestrix_expm1l(x); }, &err);
+    EXPECT_BITS(r, -1.0L) << describe(x);
+    ASSERT_STREQ(errno_name(err), "unchanged") << describe(x);
+  }
+}
+
 // e^x - 1 is finite from 11356 up to expm1_top: finite results, no report.
 TEST(expm1, finite_up_to_the_true_overflow_limit) {
   const long double xs[] = {nextafterl(11356.0L, 0), 11356.0L, 11356.25L, 11356.5L, nextafterl(expm1_top, 0),
