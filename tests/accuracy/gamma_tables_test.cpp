@@ -127,11 +127,12 @@ TEST(lanczos, tables_are_recorded_whole) {
 }
 
 // Gamma(z) = L(z) zgh^(z - 1/2) e^-zgh and, with the scaled numerator,
-// L(z) e^-g zgh^(z - 1/2) e^-(z - 1/2), at 1, 2, 1/2 and 10.
+// L(z) e^-g zgh^(z - 1/2) e^-(z - 1/2), at 1, 2, 1/2 and 10, and at 100 and
+// 1000, where the leading coefficients num[16] and num[15] dominate.
 TEST(lanczos, stored_coefficients_reproduce_gamma) {
   const lanczos_tables& t = stored();
   ASSERT_EQ(recorded().size(), 66u);
-  for (long double x : {1.0L, 2.0L, 0.5L, 10.0L}) {
+  for (long double x : {1.0L, 2.0L, 0.5L, 10.0L, 100.0L, 1000.0L}) {
     mp z(x), zgh, p, l, ls, g, exact;
     mpfr_set_d(g.v, lanczos17m64::g(), MPFR_RNDN);
     mpfr_add(zgh.v, z.v, g.v, MPFR_RNDN);

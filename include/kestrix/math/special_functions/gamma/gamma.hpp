@@ -111,7 +111,10 @@ T gamma_imp(T z, const Policy& pol, const Lanczos& l) {
     }
   }
 
-  if (tools::floor(z) == z && z < 170) {
+  // Every integral z here is at least 1; the test z >= 1 also keeps the table
+  // read in bounds should floor ever be inexact (a caller's x87 control word
+  // with reduced precision or directed rounding).
+  if (tools::floor(z) == z && z < 170 && z >= 1) {
     result *= unchecked_factorial<T>(static_cast<unsigned>(kestrix::math::itrunc(z, pol) - 1));
   } else if (z < tools::root_epsilon<T>()) {
     // 1/LDBL_MAX = 2^-16384: below it 1/z is not finite.
