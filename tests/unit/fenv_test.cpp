@@ -101,9 +101,11 @@ TEST(fenv, calls_leave_the_default_environment_alone) {
 
 TEST(fenv, calls_leave_an_unusual_environment_alone) {
   environment_guard g;
-  // x87: precision 53 bits, rounding upward, all exceptions masked.
+  // x87: the default with the infinity-control bit (12) set, which the unit
+  // keeps but ignores, so the library's arithmetic (64 bits, to nearest) is
+  // unchanged and any reload of a control word of its own shows.
   // MXCSR: rounding toward zero, flush to zero and denormals are zero.
-  environment unusual{static_cast<std::uint16_t>(0x0a7f), 0x1f80 | 0x6000 | mxcsr_ftz | mxcsr_daz};
+  environment unusual{static_cast<std::uint16_t>(0x137f), 0x1f80 | 0x6000 | mxcsr_ftz | mxcsr_daz};
   write_environment(unusual);
   environment now = read_environment();
   ASSERT_EQ(now.x87, unusual.x87);
