@@ -160,5 +160,21 @@ TEST(exact_identity, random_scalings_match_value_and_errno) {
   }
 }
 
+// Scalings that land in the subnormal range round there (ties to even at
+// every depth) and must round as the platform does, with no errno, while
+// those that round to zero report ERANGE as the platform does.
+TEST(exact_identity, scalings_into_the_subnormal_range_round_as_the_platform) {
+  splitmix g{0x7375626e6f726d61ULL};
+  for (int depth = 0; depth <= 66; ++depth)
+    for (int i = 0; i < 200; ++i) {
+      std::uint64_t m = g.next() | 0x8000000000000000ULL;
+      if (i % 4 == 0) m &= ~((1ULL << (depth < 64 ? depth : 63)) - 1);  // exact and halfway cases
+      if (i % 4 == 1 && depth > 0 && depth < 64) m = (m & ~((1ULL << depth) - 1)) | (1ULL << (depth - 1));
+      long double x = from_bits(static_cast<std::uint16_t>(((i & 1) ? 0x8000 : 0) | 0x3fff), m);  // [1, 2)
+      ASSERT_TRUE(same_ldexp(x, -16382 - depth));
+      ASSERT_TRUE(same_ldexp(x * 0x1p-1000L, -15382 - depth));  // the fscale path for the same results
+    }
+}
+
 }  // namespace
 }  // namespace kestrix_test

@@ -11,7 +11,7 @@
 // which is therefore right by construction: NaNs (whose quieting is the
 // unit's business), infinities, the encodings the x87 rejects as operands
 // (all of which compare unordered), subnormal and pseudo-denormal inputs to
-// frexp, and every ldexp whose result is not a normal number (underflow,
+// frexp, and every ldexp whose result is zero or infinite (underflow,
 // overflow and their ERANGE). The library runs in round to nearest with
 // 64-bit precision, and so do these.
 #ifndef KESTRIX_MATH_TOOLS_EXACT_HPP
@@ -93,20 +93,27 @@ KESTRIX_MATH_FORCEINLINE long double frexp(long double x, int* e) {
   return detail::platform_frexp(x, e);
 }
 
-// x 2^n. For |n| <= 1023 the power of two is an exact double; the product is
-// exact whenever it is a normal number, and then it is the platform's result
-// and sets nothing. A product that is zero, subnormal, infinite or a NaN (so
-// x was not a normal finite operand, or the scaling left the normal range,
-// where the platform rounds and may set ERANGE) is recomputed by the platform.
+// x 2^n. For |n| <= 1023 the power of two is an exact double and one
+// multiplication scales; beyond that fscale scales by 2^n directly (n is an
+// integer, so its truncation is n). Either way the exact product is rounded
+// once, into the subnormal range if it lies there, as the platform rounds it;
+// a finite nonzero result is the platform's and sets nothing. A result that
+// is zero or infinite (the platform's ERANGE cases) or a NaN (x was a NaN,
+// an infinity times nothing finite, or an encoding the unit rejects) is
+// recomputed by the platform.
 KESTRIX_MATH_FORCEINLINE long double ldexp(long double x, int n) {
+  long double r;
   if (KESTRIX_MATH_LIKELY(n >= -1022 && n <= 1023)) {
     const std::uint64_t b = static_cast<std::uint64_t>(n + 1023) << 52;
     double p;
     std::memcpy(&p, &b, 8);
-    const long double r = x * static_cast<long double>(p);
-    const long double a = __builtin_fabsl(r);
-    if (KESTRIX_MATH_LIKELY(a >= 0x1p-16382L && a <= 0x1.fffffffffffffffep16383L)) return r;
+    r = x * static_cast<long double>(p);
+  } else {
+    const long double scale = static_cast<long double>(n);
+    __asm__("fscale" : "=t"(r) : "0"(x), "u"(scale));
   }
+  const long double a = __builtin_fabsl(r);
+  if (KESTRIX_MATH_LIKELY(a > 0 && a <= 0x1.fffffffffffffffep16383L)) return r;
   return detail::platform_ldexp(x, n);
 }
 
