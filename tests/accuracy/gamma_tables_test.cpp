@@ -27,8 +27,15 @@ probe operator+(probe a, probe b) { return a.v + b.v; }
 probe operator-(probe a, probe b) { return a.v - b.v; }
 probe operator*(probe a, probe b) { return a.v * b.v; }
 probe operator/(probe a, probe b) { return a.v / b.v; }
+probe operator-(probe a) { return -a.v; }
 probe& operator-=(probe& a, probe b) { return a = a - b; }
+probe& operator+=(probe& a, probe b) { return a = a + b; }
+probe& operator/=(probe& a, probe b) { return a = a / b; }
 bool operator<=(probe a, probe b) { return a.v <= b.v; }
+bool operator<(probe a, probe b) { return a.v < b.v; }
+bool operator>=(probe a, probe b) { return a.v >= b.v; }
+bool operator>(probe a, probe b) { return a.v > b.v; }
+bool operator==(probe a, probe b) { return a.v == b.v; }
 
 std::vector<long double>& recorded() {
   static std::vector<long double> v;
@@ -51,8 +58,14 @@ kestrix_test::probe make_big_value<kestrix_test::probe>(long double value, const
 }  // namespace math
 }  // namespace kestrix
 
+// lgamma_small_imp names the platform's logl; for probe it is this one (the
+// arguments that build the tables never reach it).
+kestrix_test::probe logl(kestrix_test::probe z) { return ::logl(z.v); }
+
 #include <kestrix/math/special_functions/gamma/factorials.hpp>
 #include <kestrix/math/special_functions/gamma/lanczos.hpp>
+#include <kestrix/math/special_functions/gamma/lgamma_small.hpp>
+#include <kestrix/math/policies/policy.hpp>
 
 namespace kestrix_test {
 namespace {
@@ -83,7 +96,7 @@ const lanczos_tables& stored() {
     lanczos17m64::lanczos_sum_near_2(probe(1));
     const std::vector<long double>& r = recorded();
     lanczos_tables s;
-    if (r.size() == 66) {
+    if (r.size() >= 66) {
       s.num.assign(r.begin(), r.begin() + 17);
       s.num_scaled.assign(r.begin() + 17, r.begin() + 34);
       s.d1.assign(r.begin() + 34, r.begin() + 50);
@@ -121,7 +134,7 @@ double relative(mpfr_srcptr a, mpfr_srcptr b) {
 
 TEST(lanczos, tables_are_recorded_whole) {
   const lanczos_tables& t = stored();
-  ASSERT_EQ(recorded().size(), 66u);
+  ASSERT_GE(recorded().size(), 66u);
   EXPECT_EQ(t.num.size(), 17u);
   EXPECT_EQ(t.d2.size(), 16u);
 }
@@ -131,7 +144,7 @@ TEST(lanczos, tables_are_recorded_whole) {
 // 1000, where the leading coefficients num[16] and num[15] dominate.
 TEST(lanczos, stored_coefficients_reproduce_gamma) {
   const lanczos_tables& t = stored();
-  ASSERT_EQ(recorded().size(), 66u);
+  ASSERT_EQ(t.num.size(), 17u);
   for (long double x : {1.0L, 2.0L, 0.5L, 10.0L, 100.0L, 1000.0L}) {
     mp z(x), zgh, p, l, ls, g, exact;
     mpfr_set_d(g.v, lanczos17m64::g(), MPFR_RNDN);
@@ -168,7 +181,7 @@ TEST(lanczos, stored_coefficients_reproduce_gamma) {
 // against the stored numerators over the exact rising product.
 TEST(lanczos, sums_in_extended_precision_match_the_stored_ratio) {
   const lanczos_tables& t = stored();
-  ASSERT_EQ(recorded().size(), 66u);
+  ASSERT_EQ(t.num.size(), 17u);
   for (long double x : {0.125L, 0.5L, 1.0L, 2.0L, 10.0L, 100.0L, 1e4L, 1e30L}) {
     mp z(x), r, got;
     lanczos_ratio(t.num, z.v, r.v);
@@ -185,7 +198,7 @@ TEST(lanczos, sums_in_extended_precision_match_the_stored_ratio) {
 // near_1(dz) = L(1 + dz)/L(1) - 1 and near_2(dz) = L(2 + dz)/L(2) - 1.
 TEST(lanczos, shifted_sums_match_the_ratio_of_sums) {
   const lanczos_tables& t = stored();
-  ASSERT_EQ(recorded().size(), 66u);
+  ASSERT_EQ(t.num.size(), 17u);
   for (int base : {1, 2}) {
     mp b, lb;
     mpfr_set_ui(b.v, base, MPFR_RNDN);
@@ -203,6 +216,93 @@ TEST(lanczos, shifted_sums_match_the_ratio_of_sums) {
   }
   EXPECT_BITS(lanczos17m64::lanczos_sum_near_1(0.0L), 0.0L);
   EXPECT_BITS(lanczos17m64::lanczos_sum_near_2(-0.0L), 0.0L);
+}
+
+// The stored P and Q of lgamma_small_imp's three sets, A, B, C: built here by
+// one argument in each interval, after the Lanczos tables built at load.
+struct small_set {
+  std::vector<long double> P, Q;
+  long double Y;
+  long double lo, hi;  // the interval
+  int form;            // 0: x = z - 2, prefix (z - 2)(z + 1); 1: x = z - 1; 2: x = 2 - z
+};
+
+const std::vector<small_set>& small_sets() {
+  static const std::vector<small_set> sets = [] {
+    std::vector<small_set> v = {{{}, {}, 0.158963680267333984375L, 2, 3, 0},
+                                {{}, {}, 0.52815341949462890625L, 1, 1.5L, 1},
+                                {{}, {}, 0.452017307281494140625L, 1.5L, 2, 2}};
+    const unsigned sizes[3][2] = {{7, 8}, {7, 7}, {6, 7}};
+    const long double at[3] = {2.5L, 1.25L, 1.75L};
+    typedef std::integral_constant<int, 64> tag;
+    for (int i = 0; i < 3; ++i) {
+      std::size_t before = recorded().size();
+      probe z(at[i]);
+      kestrix::math::detail::lgamma_small_imp(z, z - probe(1), z - probe(2), tag(),
+                                              kestrix::math::policies::normalised_policy(), lanczos17m64());
+      const std::vector<long double>& r = recorded();
+      if (r.size() != before + sizes[i][0] + sizes[i][1]) return std::vector<small_set>();
+      v[i].P.assign(r.begin() + before, r.begin() + before + sizes[i][0]);
+      v[i].Q.assign(r.begin() + before + sizes[i][0], r.end());
+    }
+    return v;
+  }();
+  return sets;
+}
+
+// Evaluated at 256 bits, prefix (Y + P(x)/Q(x)) matches log Gamma to about
+// 7e-21 relative over each interval, up to its zeros; with the coefficients
+// as stored (rounded to 64 bits) the worst is 8.3e-21, at 1.5.
+TEST(lgamma_small, stored_forms_match_log_gamma) {
+  const std::vector<small_set>& sets = small_sets();
+  ASSERT_EQ(sets.size(), 3u);
+  for (const small_set& set : sets) {
+    std::vector<long double> zs;
+    for (int j = 1; j < 2000; ++j) zs.push_back(set.lo + (set.hi - set.lo) * j / 2000);
+    for (int k = 2; k <= 60; ++k) {
+      if (set.lo == 1) zs.push_back(1 + std::ldexp(1.0L, -k));
+      if (set.hi == 2) zs.push_back(2 - std::ldexp(1.0L, -k));
+      if (set.lo == 2) zs.push_back(2 + std::ldexp(1.0L, -k));
+    }
+    if (set.form == 1) zs.push_back(1.5L);
+    double worst = 0;
+    long double worst_z = 0;
+    for (long double zv : zs) {
+      mp z(zv), x, prefix, t, p, q, exact;
+      int sign;
+      if (set.form == 0) mpfr_sub_ui(x.v, z.v, 2, MPFR_RNDN);
+      else if (set.form == 1) mpfr_sub_ui(x.v, z.v, 1, MPFR_RNDN);
+      else mpfr_ui_sub(x.v, 2, z.v, MPFR_RNDN);
+      mpfr_sub_ui(prefix.v, z.v, 2, MPFR_RNDN);
+      mpfr_add_si(t.v, z.v, set.form == 0 ? 1 : -1, MPFR_RNDN);
+      mpfr_mul(prefix.v, prefix.v, t.v, MPFR_RNDN);
+      mpfr_set_ui(p.v, 0, MPFR_RNDN);
+      for (std::size_t i = set.P.size(); i-- > 0;) {
+        mpfr_mul(p.v, p.v, x.v, MPFR_RNDN);
+        mpfr_set_ld(t.v, set.P[i], MPFR_RNDN);
+        mpfr_add(p.v, p.v, t.v, MPFR_RNDN);
+      }
+      mpfr_set_ui(q.v, 0, MPFR_RNDN);
+      for (std::size_t i = set.Q.size(); i-- > 0;) {
+        mpfr_mul(q.v, q.v, x.v, MPFR_RNDN);
+        mpfr_set_ld(t.v, set.Q[i], MPFR_RNDN);
+        mpfr_add(q.v, q.v, t.v, MPFR_RNDN);
+      }
+      mpfr_div(p.v, p.v, q.v, MPFR_RNDN);
+      mpfr_set_ld(t.v, set.Y, MPFR_RNDN);
+      mpfr_add(p.v, p.v, t.v, MPFR_RNDN);
+      mpfr_mul(p.v, p.v, prefix.v, MPFR_RNDN);
+      mpfr_lgamma(exact.v, &sign, z.v, MPFR_RNDN);
+      double rel = relative(p.v, exact.v);
+      if (rel > worst) {
+        worst = rel;
+        worst_z = zv;
+      }
+    }
+    std::printf("[ measured ] lgamma_small on (%g, %g): relative %.2e at %s\n", static_cast<double>(set.lo),
+                static_cast<double>(set.hi), worst, describe(worst_z).c_str());
+    EXPECT_LE(worst, 9e-21) << describe(worst_z);
+  }
 }
 
 TEST(factorials, each_entry_is_n_factorial_rounded_to_nearest) {
