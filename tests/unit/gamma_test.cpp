@@ -103,10 +103,12 @@ TEST(tgamma, subnormal_reflection_band_is_reported_with_its_value) {
 }
 
 TEST(tgamma, signalling_nan_gives_a_nan_without_a_report) {
-  int err = 0;
-  long double r = with_errno([] { return kestrix_tgammal(ld_snan()); }, &err);
-  EXPECT_TRUE(is_nan(r));
-  EXPECT_ERRNO(err, errno_unchanged);
+  for (long double (*f)(long double) : {kestrix_tgammal, kestrix_lgammal}) {
+    int err = 0;
+    long double r = with_errno([&] { return f(ld_snan()); }, &err);
+    EXPECT_TRUE(is_nan(r));
+    EXPECT_ERRNO(err, errno_unchanged);
+  }
 }
 
 // Gamma(-k + 1/2) has the sign (-1)^k, on the recurrence side (k < 20) and the
@@ -266,7 +268,7 @@ struct rng {
 
 // No report on these paths, so no platform call under them may write errno:
 // tgamma over (-1754, 1755.5) and its tiny arguments above 2^-16383, lgamma
-// over every finite non-pole argument below its overflow.
+// over every finite non-pole argument below its overflow, subnormals included.
 TEST(errno_sweep, tgamma_paths_without_a_report_leave_errno_alone) {
   rng g{0x74676d61};
   for (int i = 0; i < 60000; ++i) {
@@ -286,7 +288,12 @@ TEST(errno_sweep, tgamma_paths_without_a_report_leave_errno_alone) {
 TEST(errno_sweep, lgamma_paths_without_a_report_leave_errno_alone) {
   rng g{0x6c676d61};
   for (int i = 0; i < 60000; ++i) {
-    long double x = (i % 2) ? g.any_finite() : g.uniform(-30, 30);
+    long double x;
+    switch (i % 4) {
+      case 0: x = g.uniform(-30, 30); break;
+      case 1: x = from_bits(static_cast<std::uint16_t>(g.next() & 0x8000), g.next() >> 1); break;  // subnormal
+      default: x = g.any_finite();
+    }
     if ((floorl(x) == x && x <= 0) || x > 1e4928L) continue;
     int err = 0;
     long double r = with_errno([&] { return kestrix_lgammal(x); }, &err);
