@@ -155,6 +155,17 @@ TEST(lgamma, zeros_and_exact_paths) {
   EXPECT_BITS(kestrix_lgammal(2.0L), 0.0L);
   // One reduction step from 3 to 2 adds log 2 to an exact zero.
   EXPECT_BITS(kestrix_lgammal(3.0L), logl(2.0L));
+  // From 15 the logarithm of Gamma, here of the exact table entry 14!, by
+  // the platform's logl at run time (volatile: no compile-time folding).
+  volatile long double f14 = 87178291200.0L;
+  EXPECT_BITS(kestrix_lgammal(15.0L), logl(f14));
+}
+
+TEST(tgamma, tiny_arguments_take_the_two_term_expansion) {
+  for (long double z : {1e-12L, 3e-10L, 0x1p-16383L}) {
+    long double inv = 1 / z;
+    EXPECT_BITS(kestrix_tgammal(z), inv - kestrix::math::constants::euler<long double>()) << describe(z);
+  }
 }
 
 TEST(lgamma, reports_with_their_values) {
