@@ -54,7 +54,7 @@ KESTRIX_MATH_FORCEINLINE Result round_to_integer(const T& v, const Policy& pol, 
   if (KESTRIX_MATH_UNLIKELY(r > static_cast<T>((std::numeric_limits<Result>::max)()) ||
                             r < static_cast<T>((std::numeric_limits<Result>::min)())))
     return policies::raise_rounding_error(function, nullptr, v, Result(0), pol);
-  return static_cast<Result>(r);
+  return static_cast<Result>(tools::integral_to_llong(r));  // r integral and in range: exact
 }
 
 }  // namespace detail

@@ -37,17 +37,24 @@ template <> struct fp_traits_non_native<long double, extended_double_precision> 
   }
 };
 
+// Bit 15 of the sign-and-exponent field (byte 9), read as an integer: for an
+// argument still in memory this is one load, where fxam would load the value
+// and go through the status word.
 template <class T> KESTRIX_MATH_FORCEINLINE int signbit_impl(T x, const native_tag*) {
-  return __builtin_signbit(x) ? 1 : 0;
+  std::uint16_t se;
+  std::memcpy(&se, reinterpret_cast<const unsigned char*>(&x) + 8, 2);
+  return se >> 15;
 }
 
+// Flipping the sign bit of the leading word (traits::sign) is what fchs does
+// in the register: it complements bit 15 of the sign-and-exponent field and
+// nothing else, for every encoding, since it is no arithmetic (no invalid
+// operation, no quieting of a signalling NaN). The register form saves the
+// round trip of the 80-bit value through memory, which stalls store
+// forwarding.
 template <class T> KESTRIX_MATH_FORCEINLINE T changesign_impl(T x, ieee_copy_leading_bits_tag) {
-  typedef fp_traits_non_native<T, extended_double_precision> traits;
-  typename traits::bits a;
-  traits::get_bits(x, a);
-  a ^= traits::sign;
-  traits::set_bits(x, a);
-  return x;
+  static_assert(fp_traits_non_native<T, extended_double_precision>::sign == 0x80000000u, "sign bit of the leading word");
+  return -x;
 }
 
 }  // namespace detail

@@ -40,7 +40,7 @@ KESTRIX_MATH_FORCEINLINE int itrunc(const T& v, const Policy& pol) {
   if (KESTRIX_MATH_UNLIKELY(r > static_cast<result_type>(2147483647) || r < static_cast<result_type>(-2147483647 - 1)))
     return policies::raise_rounding_error("kestrix::math::itrunc<%1%>(%1%)", nullptr, static_cast<result_type>(v), 0,
                                           pol);
-  return static_cast<int>(r);
+  return static_cast<int>(tools::integral_to_llong(r));  // r integral and in range: exact
 }
 
 }  // namespace math

@@ -117,6 +117,15 @@ KESTRIX_MATH_FORCEINLINE long double ldexp(long double x, int n) {
   return detail::platform_ldexp(x, n);
 }
 
+// An integral r with |r| <= 2^63 - 1 as a 64-bit integer. fistp stores it
+// exactly whatever the rounding mode, since there is nothing to round; a C
+// conversion would switch the control word to truncation and back around it.
+KESTRIX_MATH_FORCEINLINE long long integral_to_llong(long double r) {
+  long long i;
+  __asm__("fistpll %0" : "=m"(i) : "t"(r) : "st");
+  return i;
+}
+
 }  // namespace tools
 }  // namespace math
 }  // namespace kestrix
