@@ -6,14 +6,14 @@
 // They are computed inline, in the x87 registers (a round trip of an 80-bit
 // value through memory stalls store forwarding on these machines), and return
 // for every encoding the bits the platform's floorl, ceill, frexpl and ldexpl
-// return, errno included. Only valid operands that need no rounding are
-// handled here; everything else takes the platform call on a cold path,
-// which is therefore right by construction: NaNs (whose quieting is the
+// return, errno included. The valid finite operands are handled here (for
+// ldexp, those whose result is finite and nonzero, rounded once as the
+// platform rounds it); everything else takes the platform call on a cold
+// path, which is therefore right by construction: NaNs (whose quieting is the
 // unit's business), infinities, the encodings the x87 rejects as operands
-// (all of which compare unordered), subnormal and pseudo-denormal inputs to
-// frexp, and every ldexp whose result is zero or infinite (underflow,
-// overflow and their ERANGE). The library runs in round to nearest with
-// 64-bit precision, and so do these.
+// (all of which compare unordered), and every ldexp whose result is zero or
+// infinite (underflow, overflow and their ERANGE). The library runs in round
+// to nearest with 64-bit precision, and so do these.
 #ifndef KESTRIX_MATH_TOOLS_EXACT_HPP
 #define KESTRIX_MATH_TOOLS_EXACT_HPP
 
@@ -70,25 +70,32 @@ template <bool up> KESTRIX_MATH_FORCEINLINE long double integral_neighbour(long 
 KESTRIX_MATH_FORCEINLINE long double floor(long double x) { return detail::integral_neighbour<false>(x); }
 KESTRIX_MATH_FORCEINLINE long double ceil(long double x) { return detail::integral_neighbour<true>(x); }
 
-// x = m 2^e with |m| in [0.5, 1). For |x| in [2 LDBL_MIN, LDBL_MAX] (normal,
-// not a pseudo-denormal) fxtract splits x exactly into its significand in
-// [1, 2) and its exponent, an integer that fistp stores exactly; halving the
-// significand is exact. Zeros return themselves with e = 0. Subnormals,
-// pseudo-denormals, infinities and NaNs (unordered, so never inside the
-// range) take the platform call.
+// x = m 2^e with |m| in [0.5, 1). fxtract splits a normal x exactly into its
+// significand in [1, 2) and its exponent, an integer that fistp stores
+// exactly; halving the significand is exact. Below 2 LDBL_MIN (subnormals,
+// pseudo-denormals and the lowest normal binade) x is first scaled by 2^64,
+// exactly, into the normal range. Zeros return themselves with e = 0;
+// infinities and NaNs (unordered, so in neither range) take the platform
+// call.
 KESTRIX_MATH_FORCEINLINE long double frexp(long double x, int* e) {
-  const long double a = __builtin_fabsl(x);
-  if (KESTRIX_MATH_LIKELY(a >= 0x1p-16381L && a <= 0x1.fffffffffffffffep16383L)) {
+  long double a = __builtin_fabsl(x);
+  int offset = 0;
+  if (KESTRIX_MATH_UNLIKELY(a < 0x1p-16381L)) {
+    if (a == 0) {
+      *e = 0;
+      return x;
+    }
+    x = x * 0x1p64L;  // exact: a power of two times a value far from overflow
+    a = __builtin_fabsl(x);
+    offset = -64;
+  }
+  if (KESTRIX_MATH_LIKELY(a <= 0x1.fffffffffffffffep16383L)) {
     long double significand, exponent;
     __asm__("fxtract" : "=t"(significand), "=u"(exponent) : "0"(x));
     int k;
     __asm__("fistpl %0" : "=m"(k) : "t"(exponent) : "st");
-    *e = k + 1;
+    *e = k + 1 + offset;
     return significand * 0.5L;
-  }
-  if (x == 0) {
-    *e = 0;
-    return x;
   }
   return detail::platform_frexp(x, e);
 }
