@@ -5,7 +5,9 @@
 // accuracy bound of the correctly rounded value (exact functions: 0 ulps).
 #include <mpfr.h>
 
+#include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +44,23 @@ const std::vector<target>& targets() {
   return t;
 }
 
+// Compared calls and the largest error per function, printed whenever the
+// total reaches a power of two (from 2^16) when KESTRIX_FUZZ_SUMMARY is set:
+// libFuzzer leaves without running exit handlers.
+struct tally {
+  unsigned long long compared = 0;
+  double max_ulps = 0;
+};
+std::map<std::string, tally>& tallies() {
+  static std::map<std::string, tally> t;
+  return t;
+}
+void print_summary() {
+  for (const auto& kv : tallies())
+    std::fprintf(stderr, "differential: %-10s %12llu compared, max %.3f ulp\n", kv.first.c_str(), kv.second.compared,
+                 kv.second.max_ulps);
+}
+
 bool finite(long double v) { return v == v && v != __builtin_infl() && v != -__builtin_infl(); }
 
 }  // namespace
@@ -63,6 +82,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   mpfr_init2(exact, kestrix_test::working_precision);
   kestrix_test::evaluate_reference(t.f->reference, x, y, exact);
   double ulps = kestrix_test::ulp_error(got, exact);
+  // Below -2, log|Gamma| has zeros where the reflection keeps only an
+  // absolute accuracy; there the gamma tests bound the error by 128 x 2^-64
+  // instead of in ulps.
+  if (!(ulps <= t.bound) && std::strcmp(t.f->name, "lgamma") == 0 && x < -2) {
+    mpfr_t d;
+    mpfr_init2(d, kestrix_test::working_precision);
+    mpfr_set_ld(d, got, MPFR_RNDN);
+    mpfr_sub(d, d, exact, MPFR_RNDN);
+    if (std::fabs(mpfr_get_d(d, MPFR_RNDN)) * 0x1p64 <= 128) ulps = 0;
+    mpfr_clear(d);
+  }
+  static const bool summary = std::getenv("KESTRIX_FUZZ_SUMMARY") != nullptr;
+  static unsigned long long total = 0;
+  if (summary) {
+    tally& ty = tallies()[t.f->name];
+    ++ty.compared;
+    if (ulps > ty.max_ulps) ty.max_ulps = ulps;
+    if (++total >= (1u << 16) && (total & (total - 1)) == 0) print_summary();
+  }
   // Keep-going runs print each function's new worst case only.
   static std::map<std::string, double> worst;
   bool keep_going = std::getenv("KESTRIX_FUZZ_KEEP_GOING") != nullptr;
