@@ -39,7 +39,7 @@ KESTRIX_MATH_COLD inline long double platform_ldexp(long double x, int e) { retu
 // the x87 registers. For 0 < |x| < 2^63, t = (x + c) - c with c = 2^63 of x's
 // sign is an integer next to x: x + c lies in [2^63, 2^64) in magnitude,
 // where the spacing is 1, so the sum rounds x to an integer and the
-// subtraction is exact. One exact step of 1 corrects t to the wanted side.
+// subtraction is exact. One exact step of 1 moves t to the wanted side.
 // The results that are zero take x's sign (floor(+0.3) = +0, ceil(-0.3) =
 // -0), as the platform's do; zeros and every valid |x| >= 2^63 are integral
 // and come back unchanged. NaNs, infinities and the encodings the unit
@@ -54,13 +54,11 @@ template <bool up> KESTRIX_MATH_FORCEINLINE long double integral_neighbour(long 
   const long double c = (x < 0) ? -0x1p63L : 0x1p63L;
   long double t = x + c;
   t = t - c;  // exact
-  // The step is 0 or 1, added or taken without a branch on the data (a
-  // random side is the common case and would mispredict).
   if (up) {
-    t = t + static_cast<long double>(static_cast<int>(t < x));
+    if (t < x) t = t + 1;
     if (t == 0) return (x < 0) ? -0.0L : 0.0L;
   } else {
-    t = t - static_cast<long double>(static_cast<int>(t > x));
+    if (t > x) t = t - 1;
   }
   return t;
 }
