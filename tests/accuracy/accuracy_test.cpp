@@ -4,6 +4,7 @@
 // reaches, so a mistyped coefficient or a wrong interval offset fails it.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
@@ -53,7 +54,30 @@ TEST_P(accuracy, within_bound_of_mpfr) {
 }
 
 std::string case_name(const ::testing::TestParamInfo<case_id>& info) {
-  std::string n = std::string(info.param.f->name) + "_" + std::to_string(info.index);
+  // function_label, the label reduced to letters and digits: stable when
+  // other families add ranges. The index keeps duplicates apart.
+  std::string n = std::string(info.param.f->name) + "_";
+  bool gap = false;
+  for (const char* p = info.param.r->label; *p; ++p) {
+    const char* word = nullptr;
+    char one[2] = {*p, 0};
+    if (std::isalnum(static_cast<unsigned char>(*p))) word = one;
+    else if (*p == '-') word = "m";
+    else if (*p == '+') word = "p";
+    else if (*p == '<') word = "lt";
+    else if (*p == '>') word = "gt";
+    if (word) {
+      if (gap && n.back() != '_') n += '_';
+      n += word;
+      gap = false;
+    } else {
+      gap = true;
+    }
+  }
+  for (std::size_t i = 0; i < info.index; ++i) {
+    const case_id& c = all_cases()[i];
+    if (c.f == info.param.f && std::string(c.r->label) == info.param.r->label) return n + "_" + std::to_string(info.index);
+  }
   return n;
 }
 
