@@ -102,8 +102,8 @@ template <class F> void parallel_for(std::size_t n, unsigned threads, F body) {
 
 // Error in ulps of both libraries at plot_samples points of every range, one
 // panel per range, written as data for gnuplot, which draws DIR/<name>.png.
-// Exponent-spread ranges are drawn over log2|x| (their arguments may lie far
-// outside a double's range), the others over x.
+// Exponent-spread ranges and ranges beyond a double's reach are drawn over
+// log2|x|, the others over x.
 bool plot_function(const function_entry& f, const options& o) {
   std::string base = o.plot_dir + "/" + f.name;
   std::string script = base + ".gp";
@@ -113,27 +113,39 @@ bool plot_function(const function_entry& f, const options& o) {
   // Errors beyond the plot's top (special-value mismatches among them) are
   // drawn at the top.
   const double top = 1e3;
+  std::vector<char> log_axis(f.ranges.size(), 0);
   for (std::size_t ri = 0; ri < f.ranges.size(); ++ri) {
     const accuracy_range& r = f.ranges[ri];
-    bool logx = r.how == sampling::log_uniform && !r.generate;
     std::string data = base + "." + std::to_string(ri) + ".dat";
     data_files.push_back(data);
-    FILE* d = std::fopen(data.c_str(), "w");
-    if (!d) return false;
     sample_stream rng(kestrix_test::range_seed(f.name, r.label, o.seed));
+    std::vector<long double> xs;
+    std::vector<double> eks, ems;
+    // A range drawn over exponents, or one whose arguments leave a double's
+    // range (gnuplot reads doubles), is drawn over log2|x|.
+    bool logx = r.how == sampling::log_uniform && !r.generate;
     for (unsigned i = 0; i < o.plot_samples; ++i) {
       long double x, y;
       draw(f, r, rng, &x, &y);
       kestrix_test::evaluate_reference(f.reference, x, y, exact);
       long double k = f.arity == 1 ? f.kestrix1(x) : f.kestrix2(x, y);
-      double ek = std::min(kestrix_test::ulp_error(k, exact), top);
       double em = -1;
       if (has_libm(f)) {
         long double m = f.arity == 1 ? f.libm1(x) : f.libm2(x, y);
         em = std::min(kestrix_test::ulp_error(m, exact), top);
       }
-      long double abscissa = logx ? std::log2(std::fabs(x)) : x;
-      std::fprintf(d, "%.21Lg %.6g %.6g\n", abscissa, ek, em);
+      long double ax = std::fabs(x);
+      if (ax > 1e300L || (ax != 0 && ax < 1e-300L)) logx = true;
+      xs.push_back(x);
+      eks.push_back(std::min(kestrix_test::ulp_error(k, exact), top));
+      ems.push_back(em);
+    }
+    log_axis[ri] = logx;
+    FILE* d = std::fopen(data.c_str(), "w");
+    if (!d) return false;
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+      long double abscissa = logx ? std::log2(std::fabs(xs[i])) : xs[i];
+      std::fprintf(d, "%.21Lg %.6g %.6g\n", abscissa, eks[i], ems[i]);
     }
     std::fclose(d);
   }
@@ -143,7 +155,7 @@ bool plot_function(const function_entry& f, const options& o) {
   std::size_t n = f.ranges.size();
   std::size_t cols = n > 1 ? 2 : 1, rows = (n + cols - 1) / cols;
   std::fprintf(g,
-               "set terminal pngcairo size %zu,%zu font 'sans,9'\n"
+               "set terminal pngcairo size %zu,%zu font 'sans,9' noenhanced\n"
                "set output '%s.png'\n"
                "set multiplot layout %zu,%zu title \"%s: error in ulps against MPFR "
                "(red: platform libm, blue: kestrix-math)%s\"\n"
@@ -152,7 +164,7 @@ bool plot_function(const function_entry& f, const options& o) {
                f.arity == 2 ? "; y sampled over its range" : "");
   for (std::size_t ri = 0; ri < n; ++ri) {
     const accuracy_range& r = f.ranges[ri];
-    bool logx = r.how == sampling::log_uniform && !r.generate;
+    bool logx = log_axis[ri];
     std::string label = r.label;
     for (char& c : label)
       if (c == '"' || c == '\\') c = '\'';
