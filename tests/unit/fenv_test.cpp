@@ -115,6 +115,23 @@ TEST(fenv, calls_leave_an_unusual_environment_alone) {
   EXPECT_EQ(changed, "");
 }
 
+// Under a caller's reduced precision or directed rounding the library's
+// results are not its own (its arithmetic assumes 64 bits to nearest), but
+// every call must still return, stay in bounds (tgamma(-15) once read its
+// factorial table at -1 when floor(-15) came out inexact; the sanitizer
+// build shows such reads) and leave that control word as it was.
+TEST(fenv, calls_under_reduced_precision_or_directed_rounding_return_and_leave_it_alone) {
+  environment_guard g;
+  // 53 bits upward, 24 bits to nearest, 64 bits toward zero, 53 bits downward.
+  for (std::uint16_t cw : {0x0a7f, 0x007f, 0x0f7f, 0x067f}) {
+    environment e{cw, g.saved.mxcsr};
+    write_environment(e);
+    std::string changed = first_change(e);
+    write_environment(g.saved);
+    EXPECT_EQ(changed, "") << "x87 control word " << std::hex << cw;
+  }
+}
+
 // The caller's MXCSR decides the smallest step: with flush to zero or
 // denormals are zero it is LDBL_MIN, else the smallest subnormal. Read on
 // every call, so switching back restores the subnormal step.
