@@ -1,5 +1,5 @@
-// The inline exact operations (tools::floor, ceil, frexp, ldexp and
-// fpclassify) return the platform's bits and errno for every encoding: the
+// The inline exact operations (tools::floor, ceil and their one-sided forms,
+// frexp, ldexp and fpclassify) return the platform's bits and errno for every encoding: the
 // special x87 patterns one by one, then millions of random patterns spread
 // over every binade, with extra weight where the fraction boundary and the
 // carry into the next binade lie (exponents around 2^0 to 2^64).
@@ -84,6 +84,23 @@ long double random_pattern(splitmix& g) {
   return ::testing::AssertionSuccess();
 }
 
+// The one-sided forms, for the arguments their callers guarantee.
+::testing::AssertionResult same_one_sided(long double x) {
+  if (!(x == x) || __builtin_isinf_sign(x)) return ::testing::AssertionSuccess();
+  if (x >= 0.5L) {
+    long double c = kestrix::math::tools::ceil_of_positive(x), pc = platform_ceil(x);
+    if (!same_bits(c, pc))
+      return ::testing::AssertionFailure() << "ceil_of_positive(" << describe(x) << ") = " << describe(c)
+                                           << ", platform " << describe(pc);
+  } else if (x <= -0.5L) {
+    long double f = kestrix::math::tools::floor_of_negative(x), pf = platform_floor(x);
+    if (!same_bits(f, pf))
+      return ::testing::AssertionFailure() << "floor_of_negative(" << describe(x) << ") = " << describe(f)
+                                           << ", platform " << describe(pf);
+  }
+  return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult same_frexp(long double x) {
   int e = -7777, pe = -7777;
   long double m = kestrix::math::tools::frexp(x, &e);
@@ -133,6 +150,7 @@ TEST(exact_identity, powers_of_two_and_their_neighbours) {
     for (long double x : {p, nextafterl(p, 0), nextafterl(p, 2 * p), p + 0.5L, p - 0.5L, p + 1, p - 1})
       for (long double s : {x, -x}) {
         ASSERT_TRUE(same_floor_ceil(s));
+        ASSERT_TRUE(same_one_sided(s));
         ASSERT_TRUE(same_frexp(s));
         ASSERT_TRUE(same_class(s));
       }
@@ -144,6 +162,7 @@ TEST(exact_identity, random_patterns_in_every_binade) {
   for (int i = 0; i < 2000000; ++i) {
     long double x = random_pattern(g);
     ASSERT_TRUE(same_floor_ceil(x));
+    ASSERT_TRUE(same_one_sided(x));
     ASSERT_TRUE(same_frexp(x));
     ASSERT_TRUE(same_class(x));
   }

@@ -28,11 +28,11 @@ KESTRIX_MATH_FORCEINLINE T round(const T& v, const Policy& pol, round_tag) {
     return policies::raise_rounding_error("kestrix::math::round<%1%>(%1%)", nullptr, v, v, pol);
   if (-0.5L < v && v < 0.5L) return T(0);
   if (v > 0) {
-    T c = tools::ceil(v);
+    T c = tools::ceil_of_positive(v);  // v >= 0.5
     T d = c - v;  // exact: c and v share a binade or c is the next power of two
     return (d > 0.5L) ? c + T(-1) : c;
   }
-  T f = tools::floor(v);
+  T f = tools::floor_of_negative(v);  // v <= -0.5
   T d = v - f;
   return (d > 0.5L) ? f + T(1) : f;
 }

@@ -68,6 +68,24 @@ template <bool up> KESTRIX_MATH_FORCEINLINE long double integral_neighbour(long 
 KESTRIX_MATH_FORCEINLINE long double floor(long double x) { return detail::integral_neighbour<false>(x); }
 KESTRIX_MATH_FORCEINLINE long double ceil(long double x) { return detail::integral_neighbour<true>(x); }
 
+// The same neighbours for a caller that knows x >= 0.5 (ceil_of_positive) or
+// x <= -0.5 (floor_of_negative), finite: the result is nonzero, so neither
+// the zero tests nor the choice of the shift's sign are needed.
+KESTRIX_MATH_FORCEINLINE long double ceil_of_positive(long double x) {
+  if (KESTRIX_MATH_UNLIKELY(!(x < 0x1p63L))) return x;  // integral already
+  long double t = x + 0x1p63L;
+  t = t - 0x1p63L;  // exact
+  if (t < x) t = t + 1;
+  return t;
+}
+KESTRIX_MATH_FORCEINLINE long double floor_of_negative(long double x) {
+  if (KESTRIX_MATH_UNLIKELY(!(x > -0x1p63L))) return x;  // integral already
+  long double t = x - 0x1p63L;
+  t = t + 0x1p63L;  // exact
+  if (t > x) t = t - 1;
+  return t;
+}
+
 // x = m 2^e with |m| in [0.5, 1). fxtract splits a normal x exactly into its
 // significand in [1, 2) and its exponent, an integer that fistp stores
 // exactly; halving the significand is exact. Below 2 LDBL_MIN (subnormals,
