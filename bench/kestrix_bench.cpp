@@ -10,8 +10,8 @@
 // library does not export yet (weak reference, null) is listed as not live.
 //
 // After Google Benchmark's own report, a Markdown summary: ns per call for
-// both and the ratio kestrix/libm per function and range (--summary=FILE
-// writes it to a file as well).
+// both (the fastest of the repetitions) and the ratio kestrix/libm per
+// function and range (--summary=FILE writes it to a file as well).
 #include <benchmark/benchmark.h>
 #include <math.h>
 
@@ -207,7 +207,7 @@ std::string markdown(const std::vector<row>& rows, const std::vector<std::string
 
 int main(int argc, char** argv) {
   std::string summary_file;
-  bool min_time_given = false;
+  bool min_time_given = false, repetitions_given = false;
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--summary=", 10) == 0) {
@@ -215,11 +215,16 @@ int main(int argc, char** argv) {
       continue;
     }
     if (std::strncmp(argv[i], "--benchmark_min_time", 20) == 0) min_time_given = true;
+    if (std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0) repetitions_given = true;
     args.push_back(argv[i]);
   }
-  // About 200 runs: a tenth of a second each keeps a full run near a minute.
+  // About 250 runs of a tenth of a second, three times each: the summary keeps
+  // the fastest of the three, the one least disturbed by a shared machine.
+  // A full run takes about two minutes.
   static char min_time[] = "--benchmark_min_time=0.1";
+  static char repetitions[] = "--benchmark_repetitions=3";
   if (!min_time_given) args.insert(args.begin() + 1, min_time);
+  if (!repetitions_given) args.insert(args.begin() + 1, repetitions);
   int n = static_cast<int>(args.size());
   benchmark::Initialize(&n, args.data());
   if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 2;
