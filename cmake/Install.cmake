@@ -6,7 +6,7 @@
 #   lib/cmake/kestrix_math/: find_package(kestrix_math 1.0 CONFIG) gives
 #     kestrix::math; any 1.x satisfies a request for 1.y with y <= x
 #   lib/pkgconfig/kestrix-math.pc
-#   share/man/man1/kestrix-calc.1.gz, share/doc/kestrix-math/user-guide.md
+#   share/man/man1/kestrix-calc.1.gz, share/doc/kestrix-math/README.md
 # Everything installed is relocatable: the CMake package and the pkg-config
 # file find the prefix from their own location, so the same tree works after
 # `cmake --install --prefix DIR`, in the Debian package and after dpkg -x.
@@ -51,6 +51,6 @@ if(TARGET kestrix-calc)
   add_custom_target(kestrix_math_man ALL DEPENDS ${PROJECT_BINARY_DIR}/kestrix-calc.1.gz)
   install(FILES ${PROJECT_BINARY_DIR}/kestrix-calc.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
-install(FILES ${PROJECT_SOURCE_DIR}/docs/user-guide.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 include(${PROJECT_SOURCE_DIR}/cmake/Packaging.cmake)

@@ -44,7 +44,7 @@ function(installed_files var libdir build_type calc)
     ${libdir}/cmake/kestrix_math/kestrix_math-targets.cmake
     ${libdir}/cmake/kestrix_math/kestrix_math-targets-${config}.cmake
     ${libdir}/pkgconfig/kestrix-math.pc
-    share/doc/kestrix-math/user-guide.md)
+    share/doc/kestrix-math/README.md)
   if(calc)
     list(APPEND files bin/kestrix-calc share/man/man1/kestrix-calc.1.gz)
   endif()

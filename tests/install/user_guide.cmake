@@ -1,4 +1,4 @@
-# The user guide shows the consumer programs and their CMake project as they
+# The README shows the consumer programs and their CMake project as they
 # are built and run by the install tests, character for character, and its
 # reference table has a row for every entry point of the export list.
 file(READ "${GUIDE}" guide)
