@@ -74,8 +74,9 @@ std::string case_name(const ::testing::TestParamInfo<case_id>& info) {
       gap = true;
     }
   }
+  const std::vector<case_id> cases = all_cases();  // a reference into a temporary would dangle
   for (std::size_t i = 0; i < info.index; ++i) {
-    const case_id& c = all_cases()[i];
+    const case_id& c = cases[i];
     if (c.f == info.param.f && std::string(c.r->label) == info.param.r->label) return n + "_" + std::to_string(info.index);
   }
   return n;
