@@ -185,9 +185,11 @@ bool plot_function(const function_entry& f, const options& o) {
 
 void print_markdown(const std::vector<task>& tasks, const options& o, int argc, char** argv) {
   std::printf("# Accuracy of kestrix-math and the platform libm against MPFR\n\n");
-  std::printf("Made by `kestrix-accuracy");
-  for (int i = 1; i < argc; ++i) std::printf(" %s", argv[i]);
-  std::printf("` (glibc %s, MPFR %s, reference at %d bits). ", gnu_get_libc_version(), mpfr_get_version(),
+  std::string args;
+  for (int i = 1; i < argc; ++i) args += std::string(" ") + argv[i];
+  std::printf("Made by `kestrix-accuracy%s` (`scripts/accuracy%s` builds and runs it; glibc %s, MPFR %s, reference "
+              "at %d bits). ",
+              args.c_str(), args.c_str(), gnu_get_libc_version(), mpfr_get_version(),
               static_cast<int>(kestrix_test::working_precision));
   std::printf("Samples per range: %s; seed base 0x%llx.\n\n",
               o.samples ? std::to_string(o.samples).c_str() : "each range's own count",
