@@ -21,6 +21,9 @@
 #include <string>
 #include <vector>
 
+#include <kestrix/math/special_functions/fpclassify.hpp>
+#include <kestrix/math/tools/exact.hpp>
+
 #include "oracle.hpp"
 
 extern "C" {
@@ -164,6 +167,56 @@ void register_side(const std::string& name, const entry& e, bool libm, const inp
   }
 }
 
+// The exact operations the families use: the library's inline form (one
+// out-of-line call here, as the platform's is) against the platform call, on
+// the same inputs. And the platform calls the families' paths make, alone, so
+// that their share of a family's time can be read off the same run.
+namespace exact_ops {
+__attribute__((noinline)) long double floor_(long double x) { return kestrix::math::tools::floor(x); }
+__attribute__((noinline)) long double ceil_(long double x) { return kestrix::math::tools::ceil(x); }
+__attribute__((noinline)) long double frexp_(long double x) {
+  int e;
+  long double m = kestrix::math::tools::frexp(x, &e);
+  return m + static_cast<long double>(e);
+}
+long double platform_frexp(long double x) {
+  int e;
+  long double m = ::frexpl(x, &e);
+  return m + static_cast<long double>(e);
+}
+// y carries the scaling in its integer part.
+__attribute__((noinline)) long double ldexp_(long double x, long double y) {
+  return kestrix::math::tools::ldexp(x, static_cast<int>(y));
+}
+long double platform_ldexp(long double x, long double y) { return ::ldexpl(x, static_cast<int>(y)); }
+__attribute__((noinline)) long double classify_(long double x) {
+  return static_cast<long double>(kestrix::math::fpclassify(x));
+}
+long double platform_classify(long double x) { return static_cast<long double>(::__fpclassifyl(x)); }
+long double platform_pow(long double x, long double y) { return ::powl(x, y); }
+
+struct op {
+  const char* name;
+  const char* inputs;
+  fn1 inline1, platform1;
+  fn2 inline2, platform2;
+  long double lo, hi, lo2, hi2;
+};
+const op ops[] = {
+    {"floor", "[-2^24, 2^24]", floor_, ::floorl, nullptr, nullptr, -0x1p24L, 0x1p24L, 0, 0},
+    {"ceil", "[-2^24, 2^24]", ceil_, ::ceill, nullptr, nullptr, -0x1p24L, 0x1p24L, 0, 0},
+    {"frexp", "[1e-300, 1e300]", frexp_, platform_frexp, nullptr, nullptr, 1e-300L, 1e300L, 0, 0},
+    {"ldexp", "[1, 2] by 2^[-16000, 16000]", nullptr, nullptr, ldexp_, platform_ldexp, 1, 2, -16000, 16000},
+    {"fpclassify", "[-1e300, 1e300]", classify_, platform_classify, nullptr, nullptr, -1e300L, 1e300L, 0, 0},
+    // The platform's transcendental functions, alone (no inline side).
+    {"expl", "[-10, 10]", nullptr, ::expl, nullptr, nullptr, -10, 10, 0, 0},
+    {"logl", "[0.5, 1e10]", nullptr, ::logl, nullptr, nullptr, 0.5L, 1e10L, 0, 0},
+    {"log1pl", "[-0.5, 0.5]", nullptr, ::log1pl, nullptr, nullptr, -0.5L, 0.5L, 0, 0},
+    {"powl", "[1, 200] ^ [1, 200]", nullptr, nullptr, nullptr, platform_pow, 1, 200, 1, 200},
+    {"sinl", "[0, 10]", nullptr, ::sinl, nullptr, nullptr, 0, 10, 0, 0},
+};
+}  // namespace exact_ops
+
 struct row {
   std::string function, range;
   double kestrix_ns = -1, libm_ns = -1;
@@ -234,7 +287,7 @@ int main(int argc, char** argv) {
   static std::vector<std::vector<accuracy_range>> fallbacks;
   inputs.reserve(256);
   fallbacks.reserve(32);
-  std::vector<row> rows;
+  std::vector<row> rows, exact_rows;
   std::vector<std::string> not_live;
   for (const entry& e : entries) {
     if (!e.live()) {
@@ -257,11 +310,43 @@ int main(int argc, char** argv) {
       rows.push_back({e.name, r.label});
     }
   }
+  // Exact operations and platform calls, with uniform inputs.
+  for (const exact_ops::op& o : exact_ops::ops) {
+    accuracy_range r{o.inputs, o.lo, o.hi, o.lo > 0 ? sampling::log_uniform : sampling::uniform, inputs_per_range, 0};
+    r.lo2 = o.lo2;
+    r.hi2 = o.hi2;
+    bool binary = o.platform2 != nullptr;
+    inputs.push_back(draw_inputs(o.name, binary ? 2 : 1, r));
+    std::string base = std::string("exact/") + o.name + "/" + o.inputs;
+    const input_set* in = &inputs.back();
+    if (binary) {
+      if (o.inline2) benchmark::RegisterBenchmark((base + "/kestrix").c_str(), [f = o.inline2, in](benchmark::State& st) { run_binary(st, f, in); });
+      benchmark::RegisterBenchmark((base + "/libm").c_str(), [f = o.platform2, in](benchmark::State& st) { run_binary(st, f, in); });
+    } else {
+      if (o.inline1) benchmark::RegisterBenchmark((base + "/kestrix").c_str(), [f = o.inline1, in](benchmark::State& st) { run_unary(st, f, in); });
+      benchmark::RegisterBenchmark((base + "/libm").c_str(), [f = o.platform1, in](benchmark::State& st) { run_unary(st, f, in); });
+    }
+    exact_rows.push_back({std::string("exact/") + o.name, o.inputs});
+  }
   summary_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
   std::string table = markdown(rows, not_live, reporter.ns_per_call);
+  table += "\nExact operations (inline form against the platform call) and the platform calls alone:\n\n"
+           "| operation | inputs | kestrix ns/call | libm ns/call | kestrix/libm |\n|---|---|---:|---:|---:|\n";
+  for (const row& r : exact_rows) {
+    auto k = reporter.ns_per_call.find(r.function + "/" + r.range + "/kestrix");
+    auto m = reporter.ns_per_call.find(r.function + "/" + r.range + "/libm");
+    if (m == reporter.ns_per_call.end()) continue;  // filtered out
+    char b[512];
+    if (k != reporter.ns_per_call.end())
+      std::snprintf(b, sizeof b, "| %s | %s | %.2f | %.2f | %.2f |\n", r.function.c_str() + 6, r.range.c_str(),
+                    k->second, m->second, k->second / m->second);
+    else
+      std::snprintf(b, sizeof b, "| %s | %s | — | %.2f | — |\n", r.function.c_str() + 6, r.range.c_str(), m->second);
+    table += b;
+  }
   std::printf("\n%s", table.c_str());
   if (!summary_file.empty()) {
     FILE* f = std::fopen(summary_file.c_str(), "w");
