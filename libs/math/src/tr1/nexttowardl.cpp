@@ -1,14 +1,5 @@
-// kestrix_nexttowardl: the same computation and the same wrapper as kestrix_nextafterl
-// (the direction is a long double too).
-#include <kestrix/math/special_functions/next.hpp>
-
-#include "c_policy.hpp"
-
-namespace c_policies {
-template <class T> KESTRIX_MATH_FORCEINLINE long double nextafter(const T& x, const T& y) {
-  return kestrix::math::nextafter(x, y, c_policy());
-}
-}  // namespace c_policies
+// kestrix_nexttowardl: exactly kestrix_nextafterl, through the same wrapper.
+#include "nextafter.hpp"
 
 extern "C" KESTRIX_MATH_EXPORT long double kestrix_nexttowardl(long double x, long double y) {
   return c_policies::nextafter(x, y);
