@@ -39,6 +39,15 @@ struct lanczos17m64 {
   // g = 410210405 / 2^25, exact in double.
   static double g() { return 12.2252227365970611572265625; }
 
+  // The denominator of both sums: z(z + 1)...(z + 15) in ascending powers.
+  // Every entry is an integer below 2^43, exact in a long double; plain
+  // read-only data.
+  static constexpr std::uint64_t denom[17] = {
+      0ULL,          1307674368000ULL, 4339163001600ULL, 6165817614720ULL, 5056995703824ULL, 2706813345600ULL,
+      1009672107080ULL, 272803210680ULL, 54631129553ULL, 8207628000ULL,  928095740ULL,     78558480ULL,
+      4899622ULL,    218400ULL,        6580ULL,          120ULL,           1ULL,
+  };
+
   // L(z): num[i] is the coefficient of z^i; num[16] = sqrt(2 pi).
   template <class T>
   static T lanczos_sum(const T& z) {
@@ -61,26 +70,6 @@ struct lanczos17m64 {
         KESTRIX_MATH_BIG_CONSTANT(T, 44516.94034970167828580039370201346554872),
         KESTRIX_MATH_BIG_CONSTANT(T, 488.0063567520005730476791712814838113252),
         KESTRIX_MATH_BIG_CONSTANT(T, 2.50662827463100050241576877135758834683),
-    };
-    // z(z + 1)...(z + 15) in ascending powers; every entry is below 2^43.
-    static const std::uint64_t denom[17] = {
-        0ULL,
-        1307674368000ULL,
-        4339163001600ULL,
-        6165817614720ULL,
-        5056995703824ULL,
-        2706813345600ULL,
-        1009672107080ULL,
-        272803210680ULL,
-        54631129553ULL,
-        8207628000ULL,
-        928095740ULL,
-        78558480ULL,
-        4899622ULL,
-        218400ULL,
-        6580ULL,
-        120ULL,
-        1ULL,
     };
     return tools::evaluate_rational(num, denom, z);
   }
@@ -107,25 +96,6 @@ struct lanczos17m64 {
         KESTRIX_MATH_BIG_CONSTANT(T, 0.2183627389504614963941574507281683147897),
         KESTRIX_MATH_BIG_CONSTANT(T, 0.002393749522058449186690627996063983095463),
         KESTRIX_MATH_BIG_CONSTANT(T, 0.1229541408909435212800785616808830746135e-4),
-    };
-    static const std::uint64_t denom[17] = {
-        0ULL,
-        1307674368000ULL,
-        4339163001600ULL,
-        6165817614720ULL,
-        5056995703824ULL,
-        2706813345600ULL,
-        1009672107080ULL,
-        272803210680ULL,
-        54631129553ULL,
-        8207628000ULL,
-        928095740ULL,
-        78558480ULL,
-        4899622ULL,
-        218400ULL,
-        6580ULL,
-        120ULL,
-        1ULL,
     };
     return tools::evaluate_rational(num, denom, z);
   }
