@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -78,6 +79,26 @@ inline const char* errno_name(int e) {
 
 #define EXPECT_ERRNO(actual, expected) \
   EXPECT_STREQ(::kestrix_test::errno_name(actual), ::kestrix_test::errno_name(expected))
+
+// One row of a table of cases for a one-argument function: the result bit
+// for bit (where the expected value is a NaN: a NaN) and errno after the call.
+struct ld_case {
+  const char* what;
+  long double x;
+  long double expected;
+  int err;
+};
+
+template <std::size_t N> void expect_cases(long double (*f)(long double), const ld_case (&cases)[N]) {
+  for (const ld_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int err;
+    long double r = with_errno([&] { return f(c.x); }, &err);
+    if (is_nan(c.expected)) EXPECT_TRUE(is_nan(r)) << describe(r);
+    else EXPECT_BITS(r, c.expected);
+    EXPECT_ERRNO(err, c.err);
+  }
+}
 
 // Constants by their bits, for tables of cases.
 inline long double ld_max() { return from_bits(0x7ffe, 0xffffffffffffffffULL); }

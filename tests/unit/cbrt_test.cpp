@@ -9,14 +9,8 @@
 namespace kestrix_test {
 namespace {
 
-struct cbrt_case {
-  const char* what;
-  long double x, expected;
-  int err;
-};
-
 TEST(cbrt, special_values_and_fixed_results) {
-  const cbrt_case cases[] = {
+  const ld_case cases[] = {
       {"+0", 0.0L, 0.0L, errno_unchanged},
       {"-0 keeps its sign", -0.0L, -0.0L, errno_unchanged},
       {"+inf", ld_inf(), ld_inf(), errno_unchanged},
@@ -26,13 +20,7 @@ TEST(cbrt, special_values_and_fixed_results) {
       // The second Halley step already meets the 2^-23 tolerance.
       {"1 gives the largest value below 1", 1.0L, 1 - 0x1p-64L, errno_unchanged},
   };
-  for (const cbrt_case& c : cases) {
-    SCOPED_TRACE(c.what);
-    int err;
-    long double r = with_errno([&] { return kestrix_cbrtl(c.x); }, &err);
-    EXPECT_BITS(r, c.expected);
-    EXPECT_ERRNO(err, c.err);
-  }
+  expect_cases(kestrix_cbrtl, cases);
 }
 
 TEST(cbrt, nan_is_a_domain_error) {

@@ -11,24 +11,6 @@ namespace {
 const long double inf = ld_inf();
 const long double nan_ = ld_qnan();
 
-struct ld_case {
-  const char* what;
-  long double x;
-  long double expected;
-  int err;
-};
-
-void check(long double (*f)(long double), const ld_case* begin, const ld_case* end) {
-  for (const ld_case* c = begin; c != end; ++c) {
-    SCOPED_TRACE(c->what);
-    int err;
-    long double r = with_errno([&] { return f(c->x); }, &err);
-    if (is_nan(c->expected)) EXPECT_TRUE(is_nan(r)) << describe(r);
-    else EXPECT_BITS(r, c->expected);
-    EXPECT_ERRNO(err, c->err);
-  }
-}
-
 TEST(erf, special_values) {
   const ld_case cases[] = {
       {"+0", 0.0L, 0.0L, errno_unchanged},
@@ -41,7 +23,7 @@ TEST(erf, special_values) {
       {"signalling NaN", ld_snan(), nan_, errno_unchanged},
       {"negative NaN", -nan_, nan_, errno_unchanged},
   };
-  check(kestrix_erfl, std::begin(cases), std::end(cases));
+  expect_cases(kestrix_erfl, cases);
   // The long double nearest 6.4 lies below 6.4f: still computed, below 1.
   EXPECT_LT(kestrix_erfl(6.4L), 1.0L);
 }
@@ -59,7 +41,7 @@ TEST(erfc, special_values) {
       {"NaN", nan_, nan_, errno_unchanged},
       {"signalling NaN", ld_snan(), nan_, errno_unchanged},
   };
-  check(kestrix_erfcl, std::begin(cases), std::end(cases));
+  expect_cases(kestrix_erfcl, cases);
 }
 
 // erfc is subnormal (with the library's denormal report) for z in about

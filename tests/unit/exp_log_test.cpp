@@ -17,24 +17,6 @@ const long double nan_ = ld_qnan();
 const long double expm1_top = 0xb.17217f7d1cf79abp+10L;
 const long double expm1_first_overflow = 0xb.17217f7d1cf79acp+10L;
 
-struct ld_case {
-  const char* what;
-  long double x;
-  long double expected;
-  int err;
-};
-
-void check(long double (*f)(long double), const ld_case* begin, const ld_case* end) {
-  for (const ld_case* c = begin; c != end; ++c) {
-    SCOPED_TRACE(c->what);
-    int err;
-    long double r = with_errno([&] { return f(c->x); }, &err);
-    if (is_nan(c->expected)) EXPECT_TRUE(is_nan(r)) << describe(r);
-    else EXPECT_BITS(r, c->expected);
-    EXPECT_ERRNO(err, c->err);
-  }
-}
-
 TEST(log1p, reports) {
   const ld_case cases[] = {
       {"-1 is a pole: -inf", -1.0L, -inf, ERANGE},
@@ -47,7 +29,7 @@ TEST(log1p, reports) {
       {"+0", 0.0L, 0.0L, errno_unchanged},
       {"-0", -0.0L, -0.0L, errno_unchanged},
   };
-  check(kestrix_log1pl, std::begin(cases), std::end(cases));
+  expect_cases(kestrix_log1pl, cases);
   // The domain report's NaN has its sign clear although x was negative.
   EXPECT_BITS(kestrix_log1pl(-2.0L), nan_);
 }
@@ -88,7 +70,7 @@ TEST(expm1, special_values_and_reports) {
       {"NaN", nan_, nan_, errno_unchanged},
       {"signalling NaN", ld_snan(), nan_, errno_unchanged},
   };
-  check(kestrix_expm1l, std::begin(cases), std::end(cases));
+  expect_cases(kestrix_expm1l, cases);
 }
 
 // Between -11356 and -11355 e^x is subnormal; expl writes no errno there and

@@ -14,13 +14,6 @@ const long double inf = ld_inf();
 const long double nan_ = ld_qnan();
 const long double big = ld_max();
 
-struct ld_case {
-  const char* what;
-  long double x;
-  long double expected;
-  int err;  // errno after the call
-};
-
 TEST(trunc, table) {
   const ld_case cases[] = {
       {"-0.5 gives -0", -0.5L, -0.0L, errno_unchanged},
@@ -37,13 +30,7 @@ TEST(trunc, table) {
       {"NaN gives -LDBL_MAX", nan_, -big, ERANGE},
       {"signalling NaN gives -LDBL_MAX", ld_snan(), -big, ERANGE},
   };
-  for (const ld_case& c : cases) {
-    SCOPED_TRACE(c.what);
-    int err;
-    long double r = with_errno([&] { return kestrix_truncl(c.x); }, &err);
-    EXPECT_BITS(r, c.expected);
-    EXPECT_ERRNO(err, c.err);
-  }
+  expect_cases(kestrix_truncl, cases);
 }
 
 TEST(round, table) {
@@ -65,13 +52,7 @@ TEST(round, table) {
       {"-inf gives -LDBL_MAX", -inf, -big, ERANGE},
       {"NaN gives -LDBL_MAX", nan_, -big, ERANGE},
   };
-  for (const ld_case& c : cases) {
-    SCOPED_TRACE(c.what);
-    int err;
-    long double r = with_errno([&] { return kestrix_roundl(c.x); }, &err);
-    EXPECT_BITS(r, c.expected);
-    EXPECT_ERRNO(err, c.err);
-  }
+  expect_cases(kestrix_roundl, cases);
 }
 
 struct int_case {
