@@ -1,8 +1,10 @@
 // The inline exact operations (tools::floor, ceil and their one-sided forms,
-// frexp, ldexp and fpclassify) return the platform's bits and errno for every encoding: the
-// special x87 patterns one by one, then millions of random patterns spread
-// over every binade, with extra weight where the fraction boundary and the
-// carry into the next binade lie (exponents around 2^0 to 2^64).
+// frexp, ldexp and fpclassify) return the platform's bits and errno for every
+// encoding: the special x87 patterns one by one, then millions of random
+// patterns spread over every binade, with extra weight where the fraction
+// boundary and the carry into the next binade lie (exponents around 2^0 to
+// 2^64), scalings into every depth of the subnormal range, and the same under
+// a caller's reduced precision and directed rounding.
 #include <gtest/gtest.h>
 #include <math.h>
 
