@@ -96,6 +96,7 @@ template <class F> void parallel_for(std::size_t n, unsigned threads, F body) {
   for (unsigned i = 0; i < t; ++i)
     pool.emplace_back([&] {
       for (std::size_t k; (k = next.fetch_add(1)) < n;) body(k);
+      mpfr_free_cache();  // MPFR's constant caches are per thread
     });
   for (std::thread& th : pool) th.join();
 }
@@ -114,6 +115,7 @@ bool plot_function(const function_entry& f, const options& o) {
   // drawn at the top.
   const double top = 1e3;
   std::vector<char> log_axis(f.ranges.size(), 0);
+  std::vector<double> top_error(f.ranges.size(), 0);
   for (std::size_t ri = 0; ri < f.ranges.size(); ++ri) {
     const accuracy_range& r = f.ranges[ri];
     std::string data = base + "." + std::to_string(ri) + ".dat";
@@ -141,6 +143,7 @@ bool plot_function(const function_entry& f, const options& o) {
       ems.push_back(em);
     }
     log_axis[ri] = logx;
+    for (std::size_t i = 0; i < xs.size(); ++i) top_error[ri] = std::max({top_error[ri], eks[i], ems[i]});
     FILE* d = std::fopen(data.c_str(), "w");
     if (!d) return false;
     for (std::size_t i = 0; i < xs.size(); ++i) {
@@ -169,10 +172,11 @@ bool plot_function(const function_entry& f, const options& o) {
     for (char& c : label)
       if (c == '"' || c == '\\') c = '\'';
     std::fprintf(g,
-                 "set title \"%s\"\nset xlabel '%s'\n"
+                 "set title \"%s\"\nset xlabel '%s'\nset yrange [0:%g]\n"
                  "plot '%s' using 1:3 with points pt 7 ps 0.25 lc rgb '#d62728', "
                  "'%s' using 1:2 with points pt 7 ps 0.25 lc rgb '#1f77b4'\n",
-                 label.c_str(), logx ? "log2 |x|" : "x", data_files[ri].c_str(), data_files[ri].c_str());
+                 label.c_str(), logx ? "log2 |x|" : "x", std::max(0.5, 1.05 * top_error[ri]), data_files[ri].c_str(),
+                 data_files[ri].c_str());
   }
   std::fprintf(g, "unset multiplot\n");
   std::fclose(g);
@@ -348,7 +352,8 @@ int main(int argc, char** argv) {
     std::vector<char> ok(plotted.size(), 0);
     parallel_for(plotted.size(), threads, [&](std::size_t k) { ok[k] = plot_function(*plotted[k], o); });
     std::printf("## Plots\n\nError in ulps over each range of each function, both libraries, %u samples per "
-                "range (errors above 1000 ulps drawn at 1000); exact functions have none.\n\n",
+                "range (errors above 1000 ulps drawn at 1000), kestrix-math in blue drawn over the platform libm in red, so "
+                "that where both libraries return the same value only blue shows; exact functions have none.\n\n",
                 o.plot_samples);
     for (std::size_t k = 0; k < plotted.size(); ++k) {
       if (!ok[k]) {
