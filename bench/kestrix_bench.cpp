@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -282,11 +283,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&n, args.data());
   if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 2;
 
-  // Inputs live until the process ends: the registered runs point at them.
-  static std::vector<input_set> inputs;
-  static std::vector<std::vector<accuracy_range>> fallbacks;
-  inputs.reserve(256);
-  fallbacks.reserve(32);
+  // Inputs live until the process ends: the registered runs point at them
+  // (a deque keeps them in place as it grows).
+  static std::deque<input_set> inputs;
+  static std::deque<std::vector<accuracy_range>> fallbacks;
   std::vector<row> rows, exact_rows;
   std::vector<std::string> not_live;
   for (const entry& e : entries) {
