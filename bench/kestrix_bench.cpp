@@ -333,8 +333,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   std::string table = markdown(rows, not_live, reporter.ns_per_call);
-  table += "\nExact operations (inline form against the platform call) and the platform calls alone:\n\n"
-           "| operation | inputs | kestrix ns/call | libm ns/call | kestrix/libm |\n|---|---|---:|---:|---:|\n";
+  std::string exact_table;
   for (const row& r : exact_rows) {
     auto k = reporter.ns_per_call.find(r.function + "/" + r.range + "/kestrix");
     auto m = reporter.ns_per_call.find(r.function + "/" + r.range + "/libm");
@@ -345,8 +344,12 @@ int main(int argc, char** argv) {
                     k->second, m->second, k->second / m->second);
     else
       std::snprintf(b, sizeof b, "| %s | %s | — | %.2f | — |\n", r.function.c_str() + 6, r.range.c_str(), m->second);
-    table += b;
+    exact_table += b;
   }
+  if (!exact_table.empty())
+    table += "\nExact operations (inline form against the platform call) and the platform calls alone:\n\n"
+             "| operation | inputs | kestrix ns/call | libm ns/call | kestrix/libm |\n|---|---|---:|---:|---:|\n" +
+             exact_table;
   std::printf("\n%s", table.c_str());
   if (!summary_file.empty()) {
     FILE* f = std::fopen(summary_file.c_str(), "w");
