@@ -132,7 +132,8 @@ long double random_pattern(splitmix& g) {
 // power (1023, -1022) and just past them, and steps across the whole range
 // into overflow and below the subnormals.
 const int scalings[] = {0, 1, -1, 2, -2, 31, -31, 32, -32, 63, -64, 64, -65, 128, -128, 1022, -1022, 1023,
-                        -1023, 1024, -1024, 16383, -16382, 16384, -16383, -16445, -16446, 32767, -32768};
+                        -1023, 1024, -1024, 16383, -16382, 16384, -16383, -16445, -16446, 32767, -32768,
+                        2147483647, -2147483647 - 1};
 
 TEST(exact_identity, special_patterns_match_the_platform) {
   for (long double x : special_patterns()) {
