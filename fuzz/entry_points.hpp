@@ -1,41 +1,16 @@
 // The twenty entry points and the six tr1 exports, seen from a harness: the
 // fuzz targets, the concurrency test and the environment tests all walk this
-// one table. The entry points are declared weak, so a harness links while a
-// family is still missing and picks it up, unchanged, once the library
-// exports it; a missing one shows as a null pointer and is skipped.
+// one table.
 #ifndef KESTRIX_FUZZ_ENTRY_POINTS_HPP
 #define KESTRIX_FUZZ_ENTRY_POINTS_HPP
 
+#include <kestrix/math.h>
 #include <kestrix/math/tr1.hpp>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 
-#define KESTRIX_WEAK __attribute__((weak))
-extern "C" {
-long double kestrix_acoshl(long double) KESTRIX_WEAK;
-long double kestrix_asinhl(long double) KESTRIX_WEAK;
-long double kestrix_atanhl(long double) KESTRIX_WEAK;
-long double kestrix_cbrtl(long double) KESTRIX_WEAK;
-long double kestrix_copysignl(long double, long double) KESTRIX_WEAK;
-long double kestrix_erfcl(long double) KESTRIX_WEAK;
-long double kestrix_erfl(long double) KESTRIX_WEAK;
-long double kestrix_expm1l(long double) KESTRIX_WEAK;
-long double kestrix_fmaxl(long double, long double) KESTRIX_WEAK;
-long double kestrix_fminl(long double, long double) KESTRIX_WEAK;
-long double kestrix_hypotl(long double, long double) KESTRIX_WEAK;
-long double kestrix_lgammal(long double) KESTRIX_WEAK;
-long long kestrix_llroundl(long double) KESTRIX_WEAK;
-long double kestrix_log1pl(long double) KESTRIX_WEAK;
-long kestrix_lroundl(long double) KESTRIX_WEAK;
-long double kestrix_nextafterl(long double, long double) KESTRIX_WEAK;
-long double kestrix_nexttowardl(long double, long double) KESTRIX_WEAK;
-long double kestrix_roundl(long double) KESTRIX_WEAK;
-long double kestrix_tgammal(long double) KESTRIX_WEAK;
-long double kestrix_truncl(long double) KESTRIX_WEAK;
-}
-#undef KESTRIX_WEAK
 
 namespace kestrix_harness {
 
@@ -50,7 +25,7 @@ enum class path {
 
 struct unary {
   const char* name;
-  long double (*fn)(long double);  // null while the entry point is not live
+  long double (*fn)(long double);
   path how;
   bool nan_is_domain_error;        // a NaN argument reports EDOM (else passes unreported)
 };
@@ -64,8 +39,7 @@ struct binary {
 inline long double lround_as_ld(long double x) { return static_cast<long double>(kestrix_lroundl(x)); }
 inline long double llround_as_ld(long double x) { return static_cast<long double>(kestrix_llroundl(x)); }
 
-// The integer-valued pair goes through a converting shim; the shim is null
-// with its entry point.
+// The integer-valued pair goes through a converting shim.
 inline const unary* unaries(std::size_t* count) {
   static const unary table[] = {
       {"acosh", kestrix_acoshl, path::standard, true},
@@ -76,9 +50,9 @@ inline const unary* unaries(std::size_t* count) {
       {"erfc", kestrix_erfcl, path::standard, false},
       {"expm1", kestrix_expm1l, path::standard, false},
       {"lgamma", kestrix_lgammal, path::standard, false},
-      {"llround", kestrix_llroundl ? llround_as_ld : nullptr, path::integer, false},
+      {"llround", llround_as_ld, path::integer, false},
       {"log1p", kestrix_log1pl, path::plain, false},
-      {"lround", kestrix_lroundl ? lround_as_ld : nullptr, path::integer, false},
+      {"lround", lround_as_ld, path::integer, false},
       {"round", kestrix_roundl, path::rounding, false},
       {"tgamma", kestrix_tgammal, path::standard, false},
       {"trunc", kestrix_truncl, path::rounding, false},

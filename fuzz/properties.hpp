@@ -53,7 +53,6 @@ template <class F> void check_unary(long double x, F&& report) {
   const unary* fs = unaries(&n);
   for (std::size_t i = 0; i < n; ++i) {
     const unary& u = fs[i];
-    if (!u.fn) continue;
     int e;
     long double r = with_errno([&] { return u.fn(x); }, &e);
     auto fail = [&](const char* what) { report(violation{u.name, what, x, 0, r, e}); };
@@ -191,7 +190,6 @@ template <class F> void check_binary(long double x, long double y, F&& report) {
   bool have_next = false;
   for (std::size_t i = 0; i < n; ++i) {
     const binary& b = fs[i];
-    if (!b.fn) continue;
     int e;
     long double r = with_errno([&] { return b.fn(x, y); }, &e);
     auto fail = [&](const char* what) { report(violation{b.name, what, x, y, r, e}); };

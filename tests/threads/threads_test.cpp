@@ -66,16 +66,15 @@ std::vector<call> all_calls(std::size_t* leading = nullptr) {
   const binary* bs = binaries(&nb);
   classifiers(&nc);
   for (std::size_t i = 0; i < nb; ++i)
-    if (bs[i].fn && std::strncmp(bs[i].name, "next", 4) == 0)
+    if (std::strncmp(bs[i].name, "next", 4) == 0)
       for (long double x : {0.0L, tm, -tm, mn}) c.push_back({call::two, i, x, 1.0L});
   if (leading) *leading = c.size();
   const std::vector<long double> xs = arguments();
   for (long double x : xs) {
     for (std::size_t i = 0; i < nu; ++i)
-      if (us[i].fn) c.push_back({call::one, i, x, 0});
+      c.push_back({call::one, i, x, 0});
     for (std::size_t i = 0; i < nb; ++i)
-      if (bs[i].fn)
-        for (long double y : {0.0L, 1.5L, -__builtin_infl(), x}) c.push_back({call::two, i, x, y});
+      for (long double y : {0.0L, 1.5L, -__builtin_infl(), x}) c.push_back({call::two, i, x, y});
     for (std::size_t i = 0; i < nc; ++i) c.push_back({call::classify, i, x, 0});
   }
   return c;

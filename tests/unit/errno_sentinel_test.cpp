@@ -154,7 +154,7 @@ class errno_sentinel_test : public ::testing::TestWithParam<domain> {};
 TEST_P(errno_sentinel_test, leaves_errno_untouched) {
   const domain& d = GetParam();
   call_target t = find(d.function);
-  if (!t.f1 && !t.f2) GTEST_SKIP() << d.function << " is not live yet";
+  ASSERT_TRUE(t.f1 || t.f2) << d.function << " has no entry point";
   rng g(0x5e471e1ULL ^ std::hash<std::string>()(std::string(d.function) + d.label));
   unsigned leaks = 0;
   for (int i = 0; i < 20000; ++i) {

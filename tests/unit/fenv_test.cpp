@@ -76,13 +76,11 @@ std::string first_change(const environment& expected) {
   const binary* bs = binaries(&nb);
   for (long double x : xs) {
     for (std::size_t i = 0; i < nu; ++i) {
-      if (!us[i].fn) continue;
       volatile long double r = us[i].fn(x);
       (void)r;
       if (!(read_environment() == expected)) return std::string(us[i].name) + "(" + describe(x) + ")";
     }
     for (std::size_t i = 0; i < nb; ++i) {
-      if (!bs[i].fn) continue;
       for (long double y : {0.0L, -1.0L, ld_inf(), ld_qnan(), x}) {
         volatile long double r = bs[i].fn(x, y);
         (void)r;
@@ -154,7 +152,7 @@ TEST(fenv, flush_to_zero_or_denormals_are_zero_make_the_smallest_step_ldbl_min) 
   };
   int live = 0;
   for (std::size_t i = 0; i < nb; ++i) {
-    if (std::string(bs[i].name).rfind("next", 0) != 0 || !bs[i].fn) continue;
+    if (std::string(bs[i].name).rfind("next", 0) != 0) continue;
     ++live;
     for (std::uint32_t mode : {0u, mxcsr_ftz, mxcsr_daz, mxcsr_ftz | mxcsr_daz, 0u}) {
       write_environment({g.saved.x87, (g.saved.mxcsr & ~(mxcsr_ftz | mxcsr_daz)) | mode});
@@ -172,7 +170,7 @@ TEST(fenv, flush_to_zero_or_denormals_are_zero_make_the_smallest_step_ldbl_min) 
     }
     write_environment(g.saved);
   }
-  if (live == 0) GTEST_SKIP() << "nextafter is not live yet";
+  EXPECT_EQ(live, 2) << "nextafter and nexttoward";
 }
 
 }  // namespace

@@ -49,7 +49,6 @@ TEST(regression, fuzz_inputs) {
     for (std::size_t i = 0; i < nb; ++i)
       if (std::string(bs[i].name) == c.function) b = &bs[i];
     ASSERT_NE(b, nullptr);
-    if (!b->fn) continue;  // not live yet
     int err;
     long double r = with_errno([&] { return b->fn(x, y); }, &err);
     EXPECT_BITS(r, from_bits(c.expected.se, c.expected.m));
