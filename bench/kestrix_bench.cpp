@@ -6,8 +6,7 @@
 // sample_stream and seed as the accuracy test, and both libraries run on the
 // same array, kestrix first and libm right after. Both are called through a
 // laundered function pointer, so neither side is expanded inline and each
-// call is a real call into its shared library. An entry point that the
-// library does not export yet (weak reference, null) is listed as not live.
+// call is a real call into its shared library.
 //
 // After Google Benchmark's own report, a Markdown summary: ns per call for
 // both (the fastest of the repetitions) and the ratio kestrix/libm per
@@ -22,35 +21,12 @@
 #include <string>
 #include <vector>
 
+#include <kestrix/math.h>
 #include <kestrix/math/special_functions/fpclassify.hpp>
 #include <kestrix/math/tools/exact.hpp>
 
 #include "oracle.hpp"
 
-extern "C" {
-// Weak, so that the suite links and runs while some entry points are not live.
-#define KESTRIX_WEAK __attribute__((weak))
-long double kestrix_acoshl(long double) KESTRIX_WEAK;
-long double kestrix_asinhl(long double) KESTRIX_WEAK;
-long double kestrix_atanhl(long double) KESTRIX_WEAK;
-long double kestrix_cbrtl(long double) KESTRIX_WEAK;
-long double kestrix_copysignl(long double, long double) KESTRIX_WEAK;
-long double kestrix_erfl(long double) KESTRIX_WEAK;
-long double kestrix_erfcl(long double) KESTRIX_WEAK;
-long double kestrix_expm1l(long double) KESTRIX_WEAK;
-long double kestrix_fmaxl(long double, long double) KESTRIX_WEAK;
-long double kestrix_fminl(long double, long double) KESTRIX_WEAK;
-long double kestrix_hypotl(long double, long double) KESTRIX_WEAK;
-long double kestrix_lgammal(long double) KESTRIX_WEAK;
-long long kestrix_llroundl(long double) KESTRIX_WEAK;
-long double kestrix_log1pl(long double) KESTRIX_WEAK;
-long kestrix_lroundl(long double) KESTRIX_WEAK;
-long double kestrix_nextafterl(long double, long double) KESTRIX_WEAK;
-long double kestrix_nexttowardl(long double, long double) KESTRIX_WEAK;
-long double kestrix_roundl(long double) KESTRIX_WEAK;
-long double kestrix_tgammal(long double) KESTRIX_WEAK;
-long double kestrix_truncl(long double) KESTRIX_WEAK;
-}
 
 namespace {
 
