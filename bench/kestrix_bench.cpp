@@ -98,13 +98,8 @@ input_set draw_inputs(const char* name, int arity, const accuracy_range& r) {
   input_set s;
   sample_stream rng(kestrix_test::range_seed(name, r.label));
   for (unsigned i = 0; i < inputs_per_range; ++i) {
-    long double x, y = 0;
-    if (r.generate) {
-      r.generate(rng, &x, &y);
-    } else {
-      x = (r.how == sampling::uniform) ? rng.uniform(r.lo, r.hi) : rng.log_uniform(r.lo, r.hi);
-      if (arity == 2) y = (r.how2 == sampling::uniform) ? rng.uniform(r.lo2, r.hi2) : rng.log_uniform(r.lo2, r.hi2);
-    }
+    long double x, y;
+    kestrix_test::draw(r, arity, rng, &x, &y);
     s.x.push_back(x);
     s.y.push_back(y);
   }

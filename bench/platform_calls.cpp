@@ -86,13 +86,8 @@ int main(int argc, char** argv) {
       sample_stream rng(range_seed(f.name, r.label));
       std::vector<long double> xs, ys;
       for (unsigned i = 0; i < n; ++i) {
-        long double x, y = 0;
-        if (r.generate) {
-          r.generate(rng, &x, &y);
-        } else {
-          x = (r.how == sampling::uniform) ? rng.uniform(r.lo, r.hi) : rng.log_uniform(r.lo, r.hi);
-          if (f.arity == 2) y = (r.how2 == sampling::uniform) ? rng.uniform(r.lo2, r.hi2) : rng.log_uniform(r.lo2, r.hi2);
-        }
+        long double x, y;
+        kestrix_test::draw(r, f.arity, rng, &x, &y);
         xs.push_back(x);
         ys.push_back(y);
       }

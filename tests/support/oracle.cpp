@@ -73,48 +73,14 @@ long double parse_nearest(const char* text) {
   return round_to_binary80(v.v);
 }
 
-std::uint64_t sample_stream::next() {
-  std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
-  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-  return z ^ (z >> 31);
-}
-
-long double sample_stream::uniform(long double lo, long double hi) {
-  long double u = static_cast<long double>(next()) * 0x1p-64L;  // [0, 1)
-  long double x = lo + (hi - lo) * u;
-  if (x < lo) x = lo;
-  if (x > hi) x = hi;
-  return x;
-}
-
-long double sample_stream::log_uniform(long double lo, long double hi) {
-  bool neg = hi <= 0;
-  long double a = neg ? -hi : lo, b = neg ? -lo : hi;
-  if (a <= 0) a = std::numeric_limits<long double>::denorm_min();
-  int ea, eb;
-  std::frexp(a, &ea);
-  std::frexp(b, &eb);
-  for (;;) {
-    int e = ea + static_cast<int>(next() % static_cast<std::uint64_t>(eb - ea + 1));
-    long double m = 0.5L + static_cast<long double>(next()) * 0x1p-65L;  // [0.5, 1)
-    long double x = std::ldexp(m, e);
-    if (x >= a && x <= b) return neg ? -x : x;
+void draw(const accuracy_range& r, int arity, sample_stream& rng, long double* x, long double* y) {
+  *y = 0;
+  if (r.generate) {
+    r.generate(rng, x, y);
+    return;
   }
-}
-
-long double sample_stream::any_finite() {
-  for (;;) {
-    std::uint64_t m = next();
-    std::uint16_t se = static_cast<std::uint16_t>(next());
-    if ((se & 0x7fff) == 0x7fff) continue;
-    if ((se & 0x7fff) != 0) m |= 0x8000000000000000ULL;  // no unnormals
-    else m &= 0x7fffffffffffffffULL;                      // no pseudo-denormals
-    long double v = 0;
-    std::memcpy(&v, &m, 8);
-    std::memcpy(reinterpret_cast<unsigned char*>(&v) + 8, &se, 2);
-    return v;
-  }
+  *x = (r.how == sampling::uniform) ? rng.uniform(r.lo, r.hi) : rng.log_uniform(r.lo, r.hi);
+  if (arity == 2) *y = (r.how2 == sampling::uniform) ? rng.uniform(r.lo2, r.hi2) : rng.log_uniform(r.lo2, r.hi2);
 }
 
 std::uint64_t range_seed(const char* function, const char* label, std::uint64_t base) {
@@ -147,13 +113,8 @@ range_stats measure(const function_entry& f, const accuracy_range& r, bool libm_
   double total = 0;
   unsigned long long correct = 0;
   for (unsigned i = 0; i < samples; ++i) {
-    long double x, y = 0;
-    if (r.generate) {
-      r.generate(rng, &x, &y);
-    } else {
-      x = (r.how == sampling::uniform) ? rng.uniform(r.lo, r.hi) : rng.log_uniform(r.lo, r.hi);
-      if (f.arity == 2) y = (r.how2 == sampling::uniform) ? rng.uniform(r.lo2, r.hi2) : rng.log_uniform(r.lo2, r.hi2);
-    }
+    long double x, y;
+    draw(r, f.arity, rng, &x, &y);
     long double got;
     if (f.arity == 1) got = libm_side ? f.libm1(x) : f.kestrix1(x);
     else got = libm_side ? f.libm2(x, y) : f.kestrix2(x, y);

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "sample_stream.hpp"
+
 namespace kestrix_test {
 
 constexpr mpfr_prec_t working_precision = 256;
@@ -38,22 +40,6 @@ double ulp_error(long double computed, mpfr_srcptr exact);
 // The extended value nearest the decimal text, by MPFR's own parse.
 long double parse_nearest(const char* text);
 
-// Deterministic samples: a splitmix64 stream per (seed, range).
-class sample_stream {
- public:
-  explicit sample_stream(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t next();
-  // Uniform in [lo, hi].
-  long double uniform(long double lo, long double hi);
-  // Exponent-uniform over [lo, hi] with lo, hi of one sign and lo != 0 unless
-  // hi is the larger magnitude: every binade gets its share.
-  long double log_uniform(long double lo, long double hi);
-  // Any of the 2^80 patterns that is a finite x87 operand (no pseudo-forms).
-  long double any_finite();
-
- private:
-  std::uint64_t state_;
-};
 
 enum class sampling { uniform, log_uniform };
 
@@ -80,6 +66,10 @@ struct function_entry {
   bool exact;           // rounding, copysign, fmax, fmin, nextafter: bit-for-bit
   std::vector<accuracy_range> ranges;
 };
+
+// One sample of a range: its generator where it has one, else its spacing on
+// [lo, hi] (and on [lo2, hi2] for the second argument).
+void draw(const accuracy_range& r, int arity, sample_stream& rng, long double* x, long double* y);
 
 // Every function's ranges: the one table the accuracy tests and the
 // kestrix-accuracy report both read.

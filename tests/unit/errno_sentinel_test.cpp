@@ -11,6 +11,7 @@
 
 #include "../../fuzz/entry_points.hpp"
 #include "../support/bits.hpp"
+#include "../support/sample_stream.hpp"
 
 namespace kestrix_test {
 namespace {
@@ -20,49 +21,19 @@ using kestrix_harness::binary;
 using kestrix_harness::unaries;
 using kestrix_harness::unary;
 
-class rng {
+// The accuracy tables' stream, with a random sign on top.
+class rng : public sample_stream {
  public:
-  explicit rng(std::uint64_t seed) : s_(seed) {}
-  std::uint64_t next() {
-    std::uint64_t z = (s_ += 0x9e3779b97f4a7c15ULL);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
-  }
-  long double unit() { return static_cast<long double>(next()) * 0x1p-64L; }  // [0, 1)
-  long double uniform(long double lo, long double hi) {
-    long double x = lo + (hi - lo) * unit();
-    return x < lo ? lo : x > hi ? hi : x;
-  }
-  // Every binade of [lo, hi] (lo > 0) equally likely, subnormals included.
-  long double log_uniform(long double lo, long double hi) {
-    int ea, eb;
-    std::frexp(lo, &ea);
-    std::frexp(hi, &eb);
-    for (;;) {
-      int e = ea + static_cast<int>(next() % static_cast<std::uint64_t>(eb - ea + 1));
-      long double x = std::ldexp(0.5L + unit() / 2, e);
-      if (x >= lo && x <= hi) return x;
-    }
-  }
+  using sample_stream::sample_stream;
   long double signed_log_uniform(long double lo, long double hi) {
     long double x = log_uniform(lo, hi);
     return (next() & 1) ? -x : x;
   }
-  // Any finite valid encoding, subnormals included.
-  long double any_finite() {
-    for (;;) {
-      std::uint16_t se = static_cast<std::uint16_t>(next());
-      std::uint64_t m = next();
-      if ((se & 0x7fff) == 0x7fff) continue;
-      m = (se & 0x7fff) ? (m | kestrix_harness::integer_bit) : (m & ~kestrix_harness::integer_bit);
-      return from_bits(se, m);
-    }
+  // Any 80-bit pattern, the encodings the x87 unit rejects included.
+  long double any_pattern() {
+    std::uint16_t se = static_cast<std::uint16_t>(next());
+    return from_bits(se, next());
   }
-  long double any_pattern() { return from_bits(static_cast<std::uint16_t>(next()), next()); }
-
- private:
-  std::uint64_t s_;
 };
 
 const long double big = 0x1p16382L;  // LDBL_MAX / 2, about 5.9e4931

@@ -16,6 +16,7 @@
 #include <kestrix/math/tools/exact.hpp>
 
 #include "../support/bits.hpp"
+#include "../support/sample_stream.hpp"
 
 namespace kestrix_test {
 namespace {
@@ -28,15 +29,6 @@ long double (*volatile platform_frexp)(long double, int*) = ::frexpl;
 long double (*volatile platform_ldexp)(long double, int) = ::ldexpl;
 int (*volatile platform_classify)(long double) = ::__fpclassifyl;
 
-struct splitmix {
-  std::uint64_t s;
-  std::uint64_t next() {
-    std::uint64_t z = (s += 0x9e3779b97f4a7c15ULL);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
-  }
-};
 
 // Every exponent class (zero, subnormal range, around 1, around the last
 // fraction bit, the top, all ones) with significands that are zero, the
@@ -58,7 +50,7 @@ std::vector<long double> special_patterns() {
 // A random pattern: any exponent (half of them near the integral range), the
 // integer bit set seven times in eight, and sometimes a run of low zeros or
 // of high ones so that exact integers, halves and carries occur.
-long double random_pattern(splitmix& g) {
+long double random_pattern(sample_stream& g) {
   std::uint64_t r = g.next(), m = g.next();
   std::uint16_t e = (r & 1) ? static_cast<std::uint16_t>(0x3ff0 + (r >> 8) % 0x58)
                             : static_cast<std::uint16_t>((r >> 8) & 0x7fff);
@@ -161,7 +153,7 @@ TEST(exact_identity, powers_of_two_and_their_neighbours) {
 }
 
 TEST(exact_identity, random_patterns_in_every_binade) {
-  splitmix g{0x65786163742d6964ULL};
+  sample_stream g(0x65786163742d6964ULL);
   for (int i = 0; i < 2000000; ++i) {
     long double x = random_pattern(g);
     ASSERT_TRUE(same_floor_ceil(x));
@@ -172,7 +164,7 @@ TEST(exact_identity, random_patterns_in_every_binade) {
 }
 
 TEST(exact_identity, random_scalings_match_value_and_errno) {
-  splitmix g{0x6c646578702d6964ULL};
+  sample_stream g(0x6c646578702d6964ULL);
   for (int i = 0; i < 1000000; ++i) {
     long double x = random_pattern(g);
     std::uint64_t r = g.next();
@@ -186,7 +178,7 @@ TEST(exact_identity, random_scalings_match_value_and_errno) {
 // every depth) and must round as the platform does, with no errno, while
 // those that round to zero report ERANGE as the platform does.
 TEST(exact_identity, scalings_into_the_subnormal_range_round_as_the_platform) {
-  splitmix g{0x7375626e6f726d61ULL};
+  sample_stream g(0x7375626e6f726d61ULL);
   for (int depth = 0; depth <= 66; ++depth)
     for (int i = 0; i < 200; ++i) {
       std::uint64_t m = g.next() | 0x8000000000000000ULL;
@@ -208,7 +200,7 @@ TEST(exact_identity, other_control_words_match_the_platform) {
   // 53 bits to nearest, 24 bits to nearest, 64 bits down, up, toward zero.
   for (unsigned short cw : {0x027f, 0x007f, 0x077f, 0x0b7f, 0x0f7f}) {
     __asm__ volatile("fldcw %0" : : "m"(cw));
-    splitmix g{0x636f6e74726f6cULL + cw};
+    sample_stream g(0x636f6e74726f6cULL + cw);
     ::testing::AssertionResult ok = ::testing::AssertionSuccess();
     for (long double x : special_patterns()) {
       if (ok) ok = same_floor_ceil(x);

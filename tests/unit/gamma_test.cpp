@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "../support/bits.hpp"
+#include "../support/sample_stream.hpp"
 
 namespace kestrix_test {
 namespace {
@@ -257,20 +258,12 @@ TEST(lgamma, exported_function_writes_no_sign) {
   EXPECT_EQ(signgam, 12345);
 }
 
-// splitmix64: deterministic arguments for the errno sweeps below.
-struct rng {
-  std::uint64_t s;
-  std::uint64_t next() {
-    std::uint64_t z = (s += 0x9e3779b97f4a7c15ULL);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
-  }
-  long double uniform(long double lo, long double hi) {
-    return lo + (hi - lo) * (static_cast<long double>(next()) * 0x1p-64L);
-  }
-  // A finite operand of any exponent: integer bit set, exponent not all ones.
-  long double any_finite() {
+// Deterministic arguments for the errno sweeps below.
+struct rng : sample_stream {
+  explicit rng(std::uint64_t seed) : sample_stream(seed) {}
+  // A finite operand of any exponent but the subnormal range: integer bit
+  // set, exponent not all ones.
+  long double any_normal() {
     std::uint16_t se;
     do se = static_cast<std::uint16_t>(next()); while ((se & 0x7fff) == 0x7fff || (se & 0x7fff) == 0);
     return from_bits(se, next() | 0x8000000000000000ULL);
@@ -303,7 +296,7 @@ TEST(errno_sweep, lgamma_paths_without_a_report_leave_errno_alone) {
     switch (i % 4) {
       case 0: x = g.uniform(-30, 30); break;
       case 1: x = from_bits(static_cast<std::uint16_t>(g.next() & 0x8000), g.next() >> 1); break;  // subnormal
-      default: x = g.any_finite();
+      default: x = g.any_normal();
     }
     if ((floorl(x) == x && x <= 0) || x > 1e4928L) continue;
     int err = 0;

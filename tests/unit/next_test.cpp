@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../support/bits.hpp"
+#include "../support/sample_stream.hpp"
 
 namespace kestrix_test {
 namespace {
@@ -148,13 +149,8 @@ std::vector<long double> boundary_arguments() {
 // the subnormals and the lowest binades, where the step changes method.
 std::vector<long double> random_arguments(unsigned n) {
   std::vector<long double> v;
-  std::uint64_t s = 0x6e657874ULL;
-  auto next = [&s] {
-    std::uint64_t z = (s += 0x9e3779b97f4a7c15ULL);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
-  };
+  sample_stream g(0x6e657874ULL);
+  auto next = [&g] { return g.next(); };
   for (unsigned i = 0; i < n; ++i) {
     std::uint64_t r = next(), m = next();
     std::uint16_t e;
