@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "../support/bits.hpp"
+#include "../support/sample_stream.hpp"
 
 namespace kestrix_test {
 namespace {
@@ -112,6 +113,60 @@ TEST(itrunc, range_and_reports) {
     EXPECT_EQ(r, c.expected);
     EXPECT_ERRNO(err, c.err);
   }
+}
+
+}  // namespace
+}  // namespace kestrix_test
+
+namespace kestrix_test {
+namespace {
+
+// lround and llround round on the bits below 2^63; kestrix_roundl takes the
+// floating-point path. The two must agree on every pattern: value and errno.
+// The reference: round(x), then ERANGE and the clamp when that is not finite
+// or outside [-2^63, 2^63 - 1], else the integer.
+void expect_integer_rounding_agrees(long double x) {
+  int round_err, l_err, ll_err;
+  long double r = with_errno([&] { return kestrix_roundl(x); }, &round_err);
+  long long want;
+  int want_err = errno_unchanged;
+  if (round_err != errno_unchanged || r >= 0x1p63L || r < -0x1p63L) {
+    want = (x > 0) ? LLONG_MAX : LLONG_MIN;
+    want_err = ERANGE;
+  } else {
+    want = static_cast<long long>(r);
+  }
+  long l = with_errno([&] { return kestrix_lroundl(x); }, &l_err);
+  long long ll = with_errno([&] { return kestrix_llroundl(x); }, &ll_err);
+  ASSERT_EQ(l, want) << describe(x);
+  ASSERT_EQ(ll, want) << describe(x);
+  ASSERT_EQ(l_err, want_err) << describe(x);
+  ASSERT_EQ(ll_err, want_err) << describe(x);
+}
+
+TEST(lround_llround, agree_with_round_on_every_binade_and_encoding) {
+  sample_stream g(0x6c726f756e64ULL);
+  // Every exponent field from the subnormals to 2^65, significands random,
+  // halfway-heavy (low bits cleared) and all ones, both signs.
+  for (unsigned field = 0; field <= 16383 + 65; field = (field < 16370) ? field + 97 : field + 1) {
+    for (int i = 0; i < 3000; ++i) {
+      std::uint64_t m = g.next();
+      if (i % 3 == 1) m &= ~((std::uint64_t(1) << (g.next() % 64)) - 1);
+      if (i % 7 == 2) m = ~std::uint64_t(0);
+      if (field != 0) m |= std::uint64_t(1) << 63;
+      std::uint16_t se = static_cast<std::uint16_t>(field | ((i & 1) ? 0x8000 : 0));
+      expect_integer_rounding_agrees(from_bits(se, m));
+    }
+  }
+  // Specials and the encodings the x87 unit rejects.
+  const x87_bits odd[] = {{0x7fff, 0x8000000000000000ULL}, {0xffff, 0x8000000000000000ULL},
+                          {0x7fff, 0xc000000000000000ULL}, {0x7fff, 0x8000000000000001ULL},
+                          {0x3fff, 0x4000000000000000ULL}, {0x7fff, 0},
+                          {0x0000, 0x8000000000000001ULL}, {0x403e, 0x8000000000000000ULL},
+                          {0xc03e, 0x8000000000000000ULL}, {0xc03e, 0x8000000000000001ULL},
+                          {0x403d, 0xffffffffffffffffULL}, {0xc03d, 0xffffffffffffffffULL}};
+  for (const x87_bits& b : odd) expect_integer_rounding_agrees(from_bits(b.se, b.m));
+  for (int i = 0; i < 200000; ++i) expect_integer_rounding_agrees(from_bits(static_cast<std::uint16_t>(g.next()), g.next()));
 }
 
 }  // namespace

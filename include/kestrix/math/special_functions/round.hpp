@@ -12,6 +12,9 @@
 #ifndef KESTRIX_MATH_SPECIAL_FUNCTIONS_ROUND_HPP
 #define KESTRIX_MATH_SPECIAL_FUNCTIONS_ROUND_HPP
 
+#include <cstdint>
+#include <cstring>
+
 #include <kestrix/math/policies/error_handling.hpp>
 #include <kestrix/math/special_functions/fpclassify.hpp>
 #include <kestrix/math/tools/exact.hpp>
@@ -48,8 +51,38 @@ namespace detail {
 
 // Both long and long long are 64-bit two's complement here: the limits
 // 2^63 - 1 and -2^63 as long double are exact.
+//
+// A valid finite operand below 2^63 in magnitude is rounded on its bits: with
+// the integer bit at 2^e (0 <= e <= 62) the magnitude is the significand
+// shifted right by 63 - e, plus the first bit shifted out (halfway and above
+// round away from zero); [0.5, 1) gives 1 and anything smaller 0. This is
+// round(v) exactly, without a floating-point operation. Everything else
+// (|v| >= 2^63, infinities, NaNs, the encodings the x87 unit rejects) takes
+// round(v) and the range test, with their reports.
 template <class Result, class T, class Policy>
 KESTRIX_MATH_FORCEINLINE Result round_to_integer(const T& v, const Policy& pol, const char* function) {
+  static_assert(sizeof(Result) == 8 && std::numeric_limits<Result>::is_signed, "64-bit two's complement target");
+  std::uint64_t m;
+  std::uint16_t se;
+  std::memcpy(&m, &v, 8);
+  std::memcpy(&se, reinterpret_cast<const unsigned char*>(&v) + 8, 2);
+  const int field = se & 0x7fff;
+  if (KESTRIX_MATH_LIKELY(field < 16383 + 63 && (field == 0 || (m >> 63) != 0))) {
+    std::uint64_t n = 0;
+    if (field == 16383 - 1) {
+      n = 1;
+    } else if (field >= 16383) {
+      const int shift = 16383 + 63 - field;  // 1 to 63
+      n = (m >> shift) + ((m >> (shift - 1)) & 1);
+    }
+    if ((se >> 15) == 0) {
+      if (KESTRIX_MATH_LIKELY(n <= static_cast<std::uint64_t>((std::numeric_limits<Result>::max)())))
+        return static_cast<Result>(n);
+    } else if (KESTRIX_MATH_LIKELY(n <= (std::uint64_t(1) << 63))) {
+      return static_cast<Result>(~n + 1);  // -n, -2^63 included
+    }
+    return policies::raise_rounding_error(function, nullptr, v, Result(0), pol);
+  }
   T r = kestrix::math::round(v, pol);
   if (KESTRIX_MATH_UNLIKELY(r > static_cast<T>((std::numeric_limits<Result>::max)()) ||
                             r < static_cast<T>((std::numeric_limits<Result>::min)())))
