@@ -26,6 +26,8 @@
 #include <math.h>
 #include <xmmintrin.h>
 
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -139,15 +141,61 @@ T float_prior_imp(const T& val, const std::true_type&, const Policy& pol) {
 
 }  // namespace detail
 
+namespace detail {
+
+// The common case on its bits: a normal value at or above the minimum shift
+// value 2^-16317 (exponent field 66 and up), stepped by one unit in the last
+// place of its own binade, or of the binade below when the magnitude drops
+// from a power of two. Adding or subtracting that unit (the frexp/ldexp form
+// below) is exact and gives the neighbour, so the integer step on the
+// significand, with its carry into the exponent, gives the same bits. Returns
+// false where the full method is needed: zeros, subnormals, values below the
+// minimum shift value, LDBL_MAX away from zero, infinities, NaNs and the
+// encodings the x87 unit rejects.
+KESTRIX_MATH_FORCEINLINE bool step_on_bits(long double val, bool up, long double* result) {
+  std::uint64_t m;
+  std::uint16_t se;
+  std::memcpy(&m, &val, 8);
+  std::memcpy(&se, reinterpret_cast<const unsigned char*>(&val) + 8, 2);
+  const unsigned field = se & 0x7fffu;
+  if (field < 66 || field > 0x7ffe || (m >> 63) == 0) return false;
+  const bool grow = up != ((se >> 15) != 0);  // the magnitude grows
+  if (grow) {
+    if (m == ~std::uint64_t(0)) {
+      if (field == 0x7ffe) return false;  // LDBL_MAX: the overflow report
+      m = std::uint64_t(1) << 63;
+      ++se;
+    } else {
+      ++m;
+    }
+  } else if (m == (std::uint64_t(1) << 63)) {
+    m = ~std::uint64_t(0);  // field - 1 >= 65: still normal
+    --se;
+  } else {
+    --m;
+  }
+  long double r = 0;
+  std::memcpy(&r, &m, 8);
+  std::memcpy(reinterpret_cast<unsigned char*>(&r) + 8, &se, 2);
+  *result = r;
+  return true;
+}
+
+}  // namespace detail
+
 template <class T, class Policy>
 typename tools::promote_args<T>::type float_next(const T& val, const Policy& pol) {
   typedef typename tools::promote_args<T>::type result_type;
+  result_type r;
+  if (KESTRIX_MATH_LIKELY(detail::step_on_bits(static_cast<result_type>(val), true, &r))) return r;
   return detail::float_next_imp(detail::normalize_value(static_cast<result_type>(val)), std::true_type(), pol);
 }
 
 template <class T, class Policy>
 typename tools::promote_args<T>::type float_prior(const T& val, const Policy& pol) {
   typedef typename tools::promote_args<T>::type result_type;
+  result_type r;
+  if (KESTRIX_MATH_LIKELY(detail::step_on_bits(static_cast<result_type>(val), false, &r))) return r;
   return detail::float_prior_imp(detail::normalize_value(static_cast<result_type>(val)), std::true_type(), pol);
 }
 
