@@ -7,13 +7,7 @@ find_path(MPFR_INCLUDE_DIR mpfr.h REQUIRED)
 find_library(MPFR_LIBRARY mpfr REQUIRED)
 find_library(GMP_LIBRARY gmp REQUIRED)
 
-add_library(kestrix_oracle STATIC
-  ${PROJECT_SOURCE_DIR}/tests/support/oracle.cpp
-  ${PROJECT_SOURCE_DIR}/tests/accuracy/ranges_rounding.cpp
-  ${PROJECT_SOURCE_DIR}/tests/accuracy/ranges_exp_log.cpp
-  ${PROJECT_SOURCE_DIR}/tests/accuracy/ranges_erf.cpp
-  ${PROJECT_SOURCE_DIR}/tests/accuracy/ranges_gamma.cpp
-  ${PROJECT_SOURCE_DIR}/tests/accuracy/ranges_elementary.cpp)
+add_library(kestrix_oracle STATIC ${KESTRIX_ORACLE_SOURCES})
 target_include_directories(kestrix_oracle PUBLIC ${MPFR_INCLUDE_DIR} ${PROJECT_SOURCE_DIR}/tests/support)
 target_link_libraries(kestrix_oracle PUBLIC kestrix_math ${MPFR_LIBRARY} ${GMP_LIBRARY} m)
 target_compile_options(kestrix_oracle PRIVATE ${KESTRIX_MATH_FP_FLAGS})
