@@ -7,6 +7,8 @@
 #include <kestrix/math.h>
 #include <kestrix/math/tr1.hpp>
 
+#include "../tests/support/x87.hpp"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -95,24 +97,10 @@ inline const classifier* classifiers(std::size_t* count) {
 }
 
 // x87 encodings by their ten significant bytes.
-struct pattern {
-  std::uint16_t se;
-  std::uint64_t m;
-};
-
-inline long double make(std::uint16_t se, std::uint64_t m) {
-  long double v = 0;
-  std::memcpy(&v, &m, 8);
-  std::memcpy(reinterpret_cast<unsigned char*>(&v) + 8, &se, 2);
-  return v;
-}
-
-inline pattern bits_of(long double v) {
-  pattern p;
-  std::memcpy(&p.m, &v, 8);
-  std::memcpy(&p.se, reinterpret_cast<const unsigned char*>(&v) + 8, 2);
-  return p;
-}
+using pattern = kestrix_test::x87_bits;
+using kestrix_test::same_bits;
+inline long double make(std::uint16_t se, std::uint64_t m) { return kestrix_test::from_bits(se, m); }
+inline pattern bits_of(long double v) { return kestrix_test::to_bits(v); }
 
 inline long double from_bytes(const std::uint8_t* b) {
   std::uint64_t m;
@@ -121,8 +109,6 @@ inline long double from_bytes(const std::uint8_t* b) {
   std::memcpy(&se, b + 8, 2);
   return make(se, m);
 }
-
-inline bool same_bits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
 
 constexpr std::uint64_t integer_bit = 0x8000000000000000ULL;
 constexpr std::uint64_t quiet_bit = 0x4000000000000000ULL;
