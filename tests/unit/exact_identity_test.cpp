@@ -120,6 +120,14 @@ long double random_pattern(sample_stream& g) {
   return ::testing::AssertionFailure() << "fpclassify(" << describe(x) << ") = " << c << ", platform " << pc;
 }
 
+// floor and ceiling (both forms), frexp and fpclassify of one argument.
+void expect_one_argument_forms_identical(long double x) {
+  ASSERT_TRUE(same_floor_ceil(x));
+  ASSERT_TRUE(same_one_sided(x));
+  ASSERT_TRUE(same_frexp(x));
+  ASSERT_TRUE(same_class(x));
+}
+
 // Scalings that reach every outcome: small steps, the edges of the double
 // power (1023, -1022) and just past them, and steps across the whole range
 // into overflow and below the subnormals.
@@ -144,10 +152,8 @@ TEST(exact_identity, powers_of_two_and_their_neighbours) {
     long double p = ::ldexpl(1.0L, k);
     for (long double x : {p, nextafterl(p, 0), nextafterl(p, 2 * p), p + 0.5L, p - 0.5L, p + 1, p - 1})
       for (long double s : {x, -x}) {
-        ASSERT_TRUE(same_floor_ceil(s));
-        ASSERT_TRUE(same_one_sided(s));
-        ASSERT_TRUE(same_frexp(s));
-        ASSERT_TRUE(same_class(s));
+        expect_one_argument_forms_identical(s);
+        if (HasFatalFailure()) return;
       }
   }
 }
@@ -155,11 +161,8 @@ TEST(exact_identity, powers_of_two_and_their_neighbours) {
 TEST(exact_identity, random_patterns_in_every_binade) {
   sample_stream g(0x65786163742d6964ULL);
   for (int i = 0; i < 2000000; ++i) {
-    long double x = random_pattern(g);
-    ASSERT_TRUE(same_floor_ceil(x));
-    ASSERT_TRUE(same_one_sided(x));
-    ASSERT_TRUE(same_frexp(x));
-    ASSERT_TRUE(same_class(x));
+    expect_one_argument_forms_identical(random_pattern(g));
+    if (HasFatalFailure()) return;
   }
 }
 
