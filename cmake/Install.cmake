@@ -1,6 +1,7 @@
 # What `cmake --install` puts under the prefix:
 #   lib/libkestrix_math.so.1.0.0, with the links .so.1 (SONAME) and .so
-#   include/kestrix/math.h and include/kestrix/math/tr1.hpp, the whole public
+#   include/kestrix/math.h, include/kestrix/math.hpp (C++17, inline over the C
+#     entry points) and include/kestrix/math/tr1.hpp, the whole public
 #     interface: the family headers are the library's own and stay behind
 #   bin/kestrix-calc, whose RPATH ($ORIGIN/../lib) finds the library beside it
 #   lib/cmake/kestrix_math/: find_package(kestrix_math 1.0 CONFIG) gives
@@ -18,7 +19,8 @@ set(KESTRIX_MATH_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 set_target_properties(kestrix_math PROPERTIES EXPORT_NAME math)
 install(TARGETS kestrix_math EXPORT kestrix_math-targets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/include/kestrix/math.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kestrix)
+install(FILES ${PROJECT_SOURCE_DIR}/include/kestrix/math.h ${PROJECT_SOURCE_DIR}/include/kestrix/math.hpp
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kestrix)
 install(FILES ${PROJECT_SOURCE_DIR}/include/kestrix/math/tr1.hpp DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kestrix/math)
 
 if(TARGET kestrix-calc)

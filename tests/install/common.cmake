@@ -35,6 +35,7 @@ function(installed_files var libdir build_type calc)
   string(TOLOWER "${build_type}" config)
   set(files
     include/kestrix/math.h
+    include/kestrix/math.hpp
     include/kestrix/math/tr1.hpp
     ${libdir}/libkestrix_math.so
     ${libdir}/libkestrix_math.so.1

@@ -1,0 +1,107 @@
+// kestrix-math from C++17: the twenty entry points of <kestrix/math.h> under
+// their short names in namespace kestrix, and the same functions with the
+// report handed back in the result instead of through errno.
+//
+//   long double y = kestrix::erfc(x);         // as kestrix_erfcl(x): errno as in C
+//   auto [v, report] = kestrix::checked::tgamma(-1.0L);
+//   // v is the NaN, report is std::errc::argument_out_of_domain, and errno
+//   // holds what it held before the call
+//
+// Everything here is inline over the C entry points: the library exports
+// nothing for this header. The short names live in namespace kestrix, so
+// they never collide with the <cmath> names of std or the global namespace.
+#ifndef KESTRIX_MATH_HPP
+#define KESTRIX_MATH_HPP
+
+#include <kestrix/math.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace kestrix {
+
+// A value with the report of the call that made it: std::errc{} when the
+// call reported nothing, std::errc::argument_out_of_domain for EDOM,
+// std::errc::result_out_of_range for ERANGE. The value is the one the C
+// entry point returns in each case (the NaN of a domain report, the clamped
+// integer of a rounding report, ...).
+template <class T>
+struct result {
+  T value;
+  std::errc report;
+};
+
+inline long double acosh(long double x) noexcept { return ::kestrix_acoshl(x); }
+inline long double asinh(long double x) noexcept { return ::kestrix_asinhl(x); }
+inline long double atanh(long double x) noexcept { return ::kestrix_atanhl(x); }
+inline long double cbrt(long double x) noexcept { return ::kestrix_cbrtl(x); }
+inline long double copysign(long double x, long double y) noexcept { return ::kestrix_copysignl(x, y); }
+inline long double erf(long double x) noexcept { return ::kestrix_erfl(x); }
+inline long double erfc(long double x) noexcept { return ::kestrix_erfcl(x); }
+inline long double expm1(long double x) noexcept { return ::kestrix_expm1l(x); }
+inline long double fmax(long double x, long double y) noexcept { return ::kestrix_fmaxl(x, y); }
+inline long double fmin(long double x, long double y) noexcept { return ::kestrix_fminl(x, y); }
+inline long double hypot(long double x, long double y) noexcept { return ::kestrix_hypotl(x, y); }
+inline long double lgamma(long double x) noexcept { return ::kestrix_lgammal(x); }
+inline long long llround(long double x) noexcept { return ::kestrix_llroundl(x); }
+inline long double log1p(long double x) noexcept { return ::kestrix_log1pl(x); }
+inline long lround(long double x) noexcept { return ::kestrix_lroundl(x); }
+inline long double nextafter(long double x, long double y) noexcept { return ::kestrix_nextafterl(x, y); }
+inline long double nexttoward(long double x, long double y) noexcept { return ::kestrix_nexttowardl(x, y); }
+inline long double round(long double x) noexcept { return ::kestrix_roundl(x); }
+inline long double tgamma(long double x) noexcept { return ::kestrix_tgammal(x); }
+inline long double trunc(long double x) noexcept { return ::kestrix_truncl(x); }
+
+namespace checked {
+namespace detail {
+
+// The library only ever writes errno, so clearing it first is what tells a
+// report from none; the caller's value goes back afterwards, whatever the
+// call did. std::errc's values are the POSIX errno values, so the cast maps
+// 0 to std::errc{}, EDOM to argument_out_of_domain and ERANGE to
+// result_out_of_range.
+template <auto F, class... Args>
+inline auto call(Args... args) noexcept -> result<decltype(F(args...))> {
+  const int saved = errno;
+  errno = 0;
+  const auto value = F(args...);
+  const int reported = errno;
+  errno = saved;
+  return {value, static_cast<std::errc>(reported)};
+}
+
+}  // namespace detail
+
+inline result<long double> acosh(long double x) noexcept { return detail::call<::kestrix_acoshl>(x); }
+inline result<long double> asinh(long double x) noexcept { return detail::call<::kestrix_asinhl>(x); }
+inline result<long double> atanh(long double x) noexcept { return detail::call<::kestrix_atanhl>(x); }
+inline result<long double> cbrt(long double x) noexcept { return detail::call<::kestrix_cbrtl>(x); }
+inline result<long double> copysign(long double x, long double y) noexcept {
+  return detail::call<::kestrix_copysignl>(x, y);
+}
+inline result<long double> erf(long double x) noexcept { return detail::call<::kestrix_erfl>(x); }
+inline result<long double> erfc(long double x) noexcept { return detail::call<::kestrix_erfcl>(x); }
+inline result<long double> expm1(long double x) noexcept { return detail::call<::kestrix_expm1l>(x); }
+inline result<long double> fmax(long double x, long double y) noexcept { return detail::call<::kestrix_fmaxl>(x, y); }
+inline result<long double> fmin(long double x, long double y) noexcept { return detail::call<::kestrix_fminl>(x, y); }
+inline result<long double> hypot(long double x, long double y) noexcept {
+  return detail::call<::kestrix_hypotl>(x, y);
+}
+inline result<long double> lgamma(long double x) noexcept { return detail::call<::kestrix_lgammal>(x); }
+inline result<long long> llround(long double x) noexcept { return detail::call<::kestrix_llroundl>(x); }
+inline result<long double> log1p(long double x) noexcept { return detail::call<::kestrix_log1pl>(x); }
+inline result<long> lround(long double x) noexcept { return detail::call<::kestrix_lroundl>(x); }
+inline result<long double> nextafter(long double x, long double y) noexcept {
+  return detail::call<::kestrix_nextafterl>(x, y);
+}
+inline result<long double> nexttoward(long double x, long double y) noexcept {
+  return detail::call<::kestrix_nexttowardl>(x, y);
+}
+inline result<long double> round(long double x) noexcept { return detail::call<::kestrix_roundl>(x); }
+inline result<long double> tgamma(long double x) noexcept { return detail::call<::kestrix_tgammal>(x); }
+inline result<long double> trunc(long double x) noexcept { return detail::call<::kestrix_truncl>(x); }
+
+}  // namespace checked
+}  // namespace kestrix
+
+#endif  // KESTRIX_MATH_HPP
