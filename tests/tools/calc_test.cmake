@@ -30,10 +30,27 @@ expect_good("bits:  0xfffe:ffffffffffffffff\n  errno: ERANGE" round 0x7fff:80000
 expect_good("lround\\(0x1.8p\\+1\\) = 3\n  errno: unchanged" lround 0x1.8p+1)
 expect_good("copysign\\(max, -0\\) = -1.18973149535723176502e\\+4932" copysign max -0)
 expect_good("x .*\n-2.0+e\\+00 +-2.0+e\\+00 .*unchanged\n.*\n2.0+e\\+00 +2.0+e\\+00 " trunc --range -2 2 3)
-expect_good("trunc" --list)
+expect_good("\nerfc +erfcl +kestrix_erfcl +1 argument .*\nfmax +fmaxl +kestrix_fmaxl +2 arguments " --list)
+
+# A function answers to its short name, its long-double name and its entry
+# point's name, and the output names it by its short name.
+foreach(name IN ITEMS erfc erfcl kestrix_erfcl)
+  expect_good("^erfc\\(3\\) = 2.20904969985854413710e-05\n.*bits:  0x3fef:b94efb281a11505d\n  errno: unchanged\n$" ${name} 3)
+endforeach()
+foreach(name IN ITEMS tgamma tgammal kestrix_tgammal)
+  expect_good("^tgamma\\(-1\\) = .*bits:  0x7fff:c000000000000000\n  errno: EDOM\n$" ${name} -1)
+endforeach()
+foreach(name IN ITEMS llround llroundl kestrix_llroundl)
+  expect_good("^llround\\(1e30\\) = 9223372036854775807\n  errno: ERANGE\n$" ${name} 1e30)
+endforeach()
+expect_good("nexttoward\\(1, 2\\) = 1.00000000000000000011e\\+00" kestrix_nexttowardl 1 2)
 expect_good("usage: kestrix-calc" --help)
 
-expect_bad("unknown function 'sqrt'" sqrt 2)
+expect_bad("unknown function 'sqrt'; live functions \\(each also as NAMEl and kestrix_NAMEl\\): acosh, " sqrt 2)
+# Near misses of the three spellings are refused.
+foreach(name IN ITEMS kestrix_erfc erfcll kestrix_erfcl_ ERFC erf_c kestrix_ l)
+  expect_bad("unknown function '${name}'" "${name}" 3)
+endforeach()
 expect_bad("trunc takes 1 argument, got 2" trunc 1 2)
 expect_bad("fmax takes 2 arguments, got 1" fmax 1)
 expect_bad("'abc' is not a number; accepted forms" trunc abc)

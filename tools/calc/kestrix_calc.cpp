@@ -30,7 +30,8 @@ void print_help() {
       "usage: kestrix-calc FUNC ARG [ARG]\n"
       "       kestrix-calc FUNC --range A B N\n"
       "       kestrix-calc --list | --help\n\n"
-      "Evaluates kestrix_FUNCl and prints the result to 21 significant digits, as a hex float\n"
+      "Evaluates a kestrix-math function, named as FUNC (erfc), FUNCl (erfcl) or kestrix_FUNCl\n"
+      "(kestrix_erfcl), and prints the result to 21 significant digits, as a hex float\n"
       "and as its raw 80-bit pattern (sign-and-exponent field:significand), and the state of\n"
       "errno afterwards (EDOM, ERANGE or unchanged). --range prints a table of N evenly spaced\n"
       "points from A to B (one-argument functions).\n\n"
@@ -39,9 +40,16 @@ void print_help() {
       accepted_forms);
 }
 
+// A function answers to its short name (erfc), its long-double name (erfcl)
+// and the name of its entry point (kestrix_erfcl).
+bool answers_to(const function_info& f, const char* name) {
+  const std::string shortname = f.name;
+  return name == shortname || name == shortname + "l" || name == "kestrix_" + shortname + "l";
+}
+
 const function_info* find(const char* name) {
   for (std::size_t i = 0; i < kestrix_calc::function_count; ++i)
-    if (std::strcmp(kestrix_calc::functions[i].name, name) == 0) return &kestrix_calc::functions[i];
+    if (answers_to(kestrix_calc::functions[i], name)) return &kestrix_calc::functions[i];
   return nullptr;
 }
 
@@ -150,7 +158,9 @@ int main(int argc, char** argv) {
     if (argc != 2) usage_error("--list takes no arguments");
     for (std::size_t i = 0; i < kestrix_calc::function_count; ++i) {
       const function_info& f = kestrix_calc::functions[i];
-      std::printf("%-11s %d argument%s  %s\n", f.name, f.arity, f.arity == 1 ? " " : "s", f.errno_note);
+      const std::string shortname = f.name;
+      std::printf("%-11s %-12s %-19s %d argument%s  %s\n", f.name, (shortname + "l").c_str(),
+                  ("kestrix_" + shortname + "l").c_str(), f.arity, f.arity == 1 ? " " : "s", f.errno_note);
     }
     return 0;
   }
@@ -159,7 +169,8 @@ int main(int argc, char** argv) {
     std::string names;
     for (std::size_t i = 0; i < kestrix_calc::function_count; ++i)
       names += std::string(i ? ", " : "") + kestrix_calc::functions[i].name;
-    std::fprintf(stderr, "kestrix-calc: unknown function '%s'; live functions: %s\n", argv[1], names.c_str());
+    std::fprintf(stderr, "kestrix-calc: unknown function '%s'; live functions (each also as NAMEl and kestrix_NAMEl): %s\n",
+                 argv[1], names.c_str());
     return 2;
   }
   if (argc >= 3 && std::strcmp(argv[2], "--range") == 0) {
