@@ -7,7 +7,9 @@
 #   lib/cmake/kestrix_math/: find_package(kestrix_math 1.0 CONFIG) gives
 #     kestrix::math; any 1.x satisfies a request for 1.y with y <= x
 #   lib/pkgconfig/kestrix-math.pc
-#   share/man/man1/kestrix-calc.1.gz, share/doc/kestrix-math/README.md
+#   share/man/man1/kestrix-calc.1.gz, share/man/man3/kestrix_<name>l.3.gz (one
+#     page per family, the other names links to it),
+#     share/doc/kestrix-math/README.md
 # Everything installed is relocatable: the CMake package and the pkg-config
 # file find the prefix from their own location, so the same tree works after
 # `cmake --install --prefix DIR`, in the Debian package and after dpkg -x.
@@ -45,14 +47,40 @@ install(FILES ${PROJECT_BINARY_DIR}/kestrix-math.pc DESTINATION ${KESTRIX_MATH_P
 
 # Man pages are installed compressed, as Debian keeps them; -n leaves the
 # name and time out of the gzip header, so the file is the same every build.
+find_program(KESTRIX_MATH_GZIP gzip REQUIRED)
 if(TARGET kestrix-calc)
-  find_program(KESTRIX_MATH_GZIP gzip REQUIRED)
   add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/kestrix-calc.1.gz
     COMMAND ${KESTRIX_MATH_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/docs/kestrix-calc.1 > ${PROJECT_BINARY_DIR}/kestrix-calc.1.gz
     DEPENDS ${PROJECT_SOURCE_DIR}/docs/kestrix-calc.1 VERBATIM)
   add_custom_target(kestrix_math_man ALL DEPENDS ${PROJECT_BINARY_DIR}/kestrix-calc.1.gz)
   install(FILES ${PROJECT_BINARY_DIR}/kestrix-calc.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
+
+# The section-3 pages, one per family (man3/kestrix_erfl.3.gz, with
+# kestrix_erfcl.3.gz a link to it), are made at build time from the family
+# texts in docs/man/ and from what the README, kestrix/math.h and the
+# accuracy figures say (cmake/ManPages.cmake), so they follow any change of
+# those. The hunted worst cases are their accuracy source once they exist;
+# the glob notices the file appearing.
+file(GLOB KESTRIX_MATH_MAN_FAMILIES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/*.roff)
+file(GLOB KESTRIX_MATH_WORST_CASES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/accuracy/worst_cases.csv)
+if(KESTRIX_MATH_WORST_CASES)
+  set(KESTRIX_MATH_MAN_ACCURACY ${KESTRIX_MATH_WORST_CASES})
+else()
+  set(KESTRIX_MATH_MAN_ACCURACY ${PROJECT_SOURCE_DIR}/docs/accuracy.md)
+endif()
+set(KESTRIX_MATH_MAN3_DIR ${PROJECT_BINARY_DIR}/man/man3)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/man/man3.stamp
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DOUT=${KESTRIX_MATH_MAN3_DIR} -DGZIP=${KESTRIX_MATH_GZIP}
+          -DACCURACY=${KESTRIX_MATH_MAN_ACCURACY} -DVERSION=${PROJECT_VERSION}
+          -P ${PROJECT_SOURCE_DIR}/cmake/ManPages.cmake
+  COMMAND ${CMAKE_COMMAND} -E touch ${PROJECT_BINARY_DIR}/man/man3.stamp
+  DEPENDS ${PROJECT_SOURCE_DIR}/cmake/ManPages.cmake ${KESTRIX_MATH_MAN_FAMILIES} ${PROJECT_SOURCE_DIR}/README.md
+          ${PROJECT_SOURCE_DIR}/include/kestrix/math.h ${KESTRIX_MATH_MAN_ACCURACY}
+  COMMENT "Writing the section-3 manual pages" VERBATIM)
+add_custom_target(kestrix_math_man3 ALL DEPENDS ${PROJECT_BINARY_DIR}/man/man3.stamp)
+install(DIRECTORY ${KESTRIX_MATH_MAN3_DIR}/ DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
+  FILES_MATCHING PATTERN "*.3.gz")
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 include(${PROJECT_SOURCE_DIR}/cmake/Packaging.cmake)

@@ -1,6 +1,6 @@
 # `cpack -G DEB` in the build tree: one package, kestrix-math 1.0.0, holding
-# the library, its headers, the CMake and pkg-config files, kestrix-calc and
-# its man page, all under /usr. Its Depends line comes from dpkg-shlibdeps
+# the library, its headers, the CMake and pkg-config files, kestrix-calc, the
+# manual pages, all under /usr. Its Depends line comes from dpkg-shlibdeps
 # (libc6, libgcc-s1, libstdc++6 with the versions this build needs), and its
 # shlibs file tells packages built against it to depend on kestrix-math.
 set(CPACK_PACKAGE_NAME kestrix-math)
@@ -29,7 +29,8 @@ lgamma, llround, log1p, lround, nextafter, nexttoward, round, tgamma, trunc)
 on the x87 80-bit long double as kestrix_<name>l, aiming at the full 64-bit
 significand. Errors never abort or throw: each one sets errno to EDOM or
 ERANGE and returns a defined value. The package also holds the C and C++
-headers, CMake and pkg-config files, and kestrix-calc, which evaluates any
-function and prints its result bit for bit with the state of errno.")
+headers, a manual page for every function, CMake and pkg-config files, and
+kestrix-calc, which evaluates any function and prints its result bit for bit
+with the state of errno.")
 
 include(CPack)

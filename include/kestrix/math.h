@@ -79,7 +79,7 @@ long double kestrix_erfcl(long double x);
 
 /* tgamma, the gamma function: EDOM with NaN at 0, -0, the negative integers
  * and -inf (the poles); ERANGE with +inf where Gamma(x) exceeds LDBL_MAX (x
- * above about 1755.455, +inf, and 0 < x < 2^-16384), with -inf for
+ * above about 1755.548, +inf, and 0 < x < 2^-16384), with -inf for
  * -2^-16384 < x < 0, with +0 for x <= -20 where |Gamma(x)| underflows, and
  * with the value itself where the result is subnormal. A NaN gives a NaN with
  * errno untouched. Integers 1 ... 26 give (x - 1)! exactly. */

@@ -29,9 +29,32 @@ function(expect_files root)
   endif()
 endfunction()
 
-# installed_files(<var> <libdir> <build type> <with calc>): the files an
-# install holds, relative to its prefix.
-function(installed_files var libdir build_type calc)
+# render_page(<var> <page>): the page as man -l renders it, after groff has
+# read it without a warning (-ww) or an error.
+function(render_page var page)
+  run(text COMMAND man -l "${page}")
+  execute_process(COMMAND gzip -dc "${page}" COMMAND groff -man -Tutf8 -ww -z
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE warnings)
+  if(NOT rc EQUAL 0 OR NOT warnings STREQUAL "")
+    message(FATAL_ERROR "groff finds fault with ${page} (exit status ${rc}):\n${warnings}")
+  endif()
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+
+# entry_points(<var> <map>): the C entry points of the export list.
+function(entry_points var map)
+  file(STRINGS "${map}" entries REGEX "^ *kestrix_[a-z0-9]+l;")
+  list(TRANSFORM entries REPLACE "^ *(kestrix_[a-z0-9]+l);.*" "\\1")
+  if(NOT entries)
+    message(FATAL_ERROR "no entry point found in ${map}")
+  endif()
+  set(${var} ${entries} PARENT_SCOPE)
+endfunction()
+
+# installed_files(<var> <libdir> <build type> <with calc> <map>): the files
+# an install holds, relative to its prefix; a manual page (or a link to its
+# family's page) for every entry point of the export list.
+function(installed_files var libdir build_type calc map)
   string(TOLOWER "${build_type}" config)
   set(files
     include/kestrix/math.h
@@ -46,6 +69,10 @@ function(installed_files var libdir build_type calc)
     ${libdir}/cmake/kestrix_math/kestrix_math-targets-${config}.cmake
     ${libdir}/pkgconfig/kestrix-math.pc
     share/doc/kestrix-math/README.md)
+  entry_points(names "${map}")
+  foreach(name IN LISTS names)
+    list(APPEND files share/man/man3/${name}.3.gz)
+  endforeach()
   if(calc)
     list(APPEND files bin/kestrix-calc share/man/man1/kestrix-calc.1.gz)
   endif()

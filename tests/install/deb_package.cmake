@@ -33,7 +33,7 @@ endif()
 
 set(root "${WORK}/root")
 run(out COMMAND dpkg -x "${deb}" "${root}")
-installed_files(wanted "${LIBDIR}" "${BUILD_TYPE}" ${CALC})
+installed_files(wanted "${LIBDIR}" "${BUILD_TYPE}" ${CALC} "${MAP}")
 list(TRANSFORM wanted PREPEND usr/)
 expect_files("${root}" ${wanted})
 check_library("${root}/usr" "${LIBDIR}" "${MAP}" "${SOURCE}")

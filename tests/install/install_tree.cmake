@@ -7,7 +7,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 file(REMOVE_RECURSE "${PREFIX}")
 run(out COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}")
 
-installed_files(wanted "${LIBDIR}" "${BUILD_TYPE}" ${CALC})
+installed_files(wanted "${LIBDIR}" "${BUILD_TYPE}" ${CALC} "${MAP}")
 expect_files("${PREFIX}" ${wanted})
 check_library("${PREFIX}" "${LIBDIR}" "${MAP}" "${SOURCE}")
 if(CALC)

@@ -1,19 +1,13 @@
 # The installed man page of kestrix-calc renders through man(1) and groff
-# without a warning, and documents every option that `kestrix-calc --help`
-# names.
+# without a warning, documents every option that `kestrix-calc --help`
+# names, and refers to installed pages of the functions.
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
 set(page "${PREFIX}/share/man/man1/kestrix-calc.1.gz")
 set(ENV{MANWIDTH} 80)
-run(text COMMAND man -l "${page}")
+render_page(text "${page}")
 if(NOT text MATCHES "NAME\n +kestrix-calc - evaluate a kestrix-math function" OR NOT text MATCHES "EXIT STATUS")
   message(FATAL_ERROR "man -l ${page} gave:\n${text}")
-endif()
-
-execute_process(COMMAND gzip -dc "${page}" COMMAND groff -man -Tutf8 -ww -z
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE warnings)
-if(NOT rc EQUAL 0 OR NOT warnings STREQUAL "")
-  message(FATAL_ERROR "groff finds fault with ${page} (exit status ${rc}):\n${warnings}")
 endif()
 
 run(help COMMAND "${PREFIX}/bin/kestrix-calc" --help)
@@ -26,5 +20,18 @@ foreach(option IN LISTS options)
   string(FIND "${text}" "${option}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the man page does not document ${option}")
+  endif()
+endforeach()
+
+# The pages of the functions that it refers to are installed.
+run(source COMMAND gzip -dc "${page}")
+string(REGEX MATCHALL "\n\\.BR kestrix_[a-z0-9]+l \\(3\\)" refs "${source}")
+if(NOT refs)
+  message(FATAL_ERROR "the man page of kestrix-calc refers to no page of a function")
+endif()
+foreach(ref IN LISTS refs)
+  string(REGEX REPLACE "^\n\\.BR (kestrix_[a-z0-9]+l) .*" "\\1" name "${ref}")
+  if(NOT EXISTS "${PREFIX}/share/man/man3/${name}.3.gz")
+    message(FATAL_ERROR "the man page of kestrix-calc refers to ${ref}, which is not installed")
   endif()
 endforeach()

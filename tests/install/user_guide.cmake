@@ -1,6 +1,7 @@
 # The README shows the consumer programs and their CMake project as they
 # are built and run by the install tests, character for character, and its
 # reference table has a row for every entry point of the export list.
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 file(READ "${GUIDE}" guide)
 foreach(f IN ITEMS consumer.c consumer.cpp CMakeLists.txt)
   file(READ "${CMAKE_CURRENT_LIST_DIR}/consumer/${f}" source)
@@ -10,12 +11,8 @@ foreach(f IN ITEMS consumer.c consumer.cpp CMakeLists.txt)
   endif()
 endforeach()
 
-file(STRINGS "${MAP}" entries REGEX "^ *kestrix_[a-z0-9]+l;")
-if(NOT entries)
-  message(FATAL_ERROR "no entry point found in ${MAP}")
-endif()
-foreach(entry IN LISTS entries)
-  string(REGEX REPLACE "^ *(kestrix_[a-z0-9]+l);.*" "\\1" name "${entry}")
+entry_points(names "${MAP}")
+foreach(name IN LISTS names)
   string(FIND "${guide}" "\n| `${name}` |" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the reference table of ${GUIDE} has no row for ${name}")

@@ -22,7 +22,7 @@
 //   otherwise       Lanczos: L(z) * zgh^(z - 0.5) / e^zgh, zgh = z + g - 0.5.
 //                   Once z log(zgh) exceeds log_max_value (11356) the power
 //                   is split into two halves zgh^(z/2 - 1/4), so that the
-//                   result stays finite up to LDBL_MAX (z near 1755.455);
+//                   result stays finite up to LDBL_MAX (z near 1755.548);
 //                   beyond it, and for +inf: ERANGE, +inf.
 // About 20 ulp at worst (near z = 0.5 and on the reflection side, where the
 // errors of pow and exp at zgh grow with zgh); integers up to 169 are the
