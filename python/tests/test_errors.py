@@ -1,0 +1,155 @@
+"""The library's errno reports as NumPy floating-point errors: argument,
+value returned (bits), and the error that np.errstate governs. Arguments
+without a report raise nothing, also where the computation leaves x87 flags
+behind; the caller's errno and flags come back as they were."""
+import errno
+import warnings
+
+import numpy as np
+import pytest
+
+import direct
+import kestrix_math as km
+
+TABLE = {f.name: f for f in km.FUNCTIONS}
+
+NAN = "0x7fff:c000000000000000"  # the library's quiet NaN, sign clear
+INF, NEG_INF = "0x7fff:8000000000000000", "0xffff:8000000000000000"
+MAX, NEG_MAX = "0x7ffe:ffffffffffffffff", "0xfffe:ffffffffffffffff"
+ZERO, NEG_ZERO = "0x0000:0000000000000000", "0x8000:0000000000000000"
+TRUE_MIN, NEG_TRUE_MIN = "0x0000:0000000000000001", "0x8000:0000000000000001"
+SUBNORMAL = "0x0000:0000000663278e62"
+SNAN = "0x7fff:8000000000000001"
+UNNORMAL = "0x3fff:4000000000000000"  # exponent of 1, integer bit clear
+ENTRY = None  # the value that the entry point returns, compared bit for bit
+
+# (function, arguments, value returned, NumPy error)
+REPORTS = [
+    ("acosh", ["0.5"], NAN, "invalid"),
+    ("acosh", ["inf"], INF, "overflow"),
+    ("asinh", [NEG_TRUE_MIN], NEG_TRUE_MIN, "underflow"),
+    ("atanh", ["-1"], NEG_INF, "overflow"),
+    ("atanh", ["-inf"], NAN, "invalid"),
+    ("cbrt", ["nan"], NAN, "invalid"),
+    ("erf", [SUBNORMAL], ENTRY, "underflow"),
+    ("erfc", ["106.6"], "0x0000:000009c1d752bcf7", "underflow"),
+    ("expm1", ["11357"], INF, "overflow"),
+    ("expm1", [TRUE_MIN], TRUE_MIN, "underflow"),
+    ("log1p", ["-1"], NEG_INF, "overflow"),
+    ("log1p", ["-inf"], NAN, "invalid"),
+    ("lgamma", ["-0"], NAN, "invalid"),
+    ("lgamma", ["-3"], NAN, "invalid"),
+    ("lgamma", ["inf"], INF, "overflow"),
+    ("tgamma", ["0"], NAN, "invalid"),
+    ("tgamma", ["-inf"], NAN, "invalid"),
+    ("tgamma", ["1756"], INF, "overflow"),
+    ("tgamma", [NEG_TRUE_MIN], NEG_INF, "overflow"),
+    ("tgamma", ["-1800.5"], ZERO, "underflow"),
+    ("trunc", ["nan"], NEG_MAX, "invalid"),
+    ("trunc", ["inf"], MAX, "invalid"),
+    ("round", ["-inf"], NEG_MAX, "invalid"),
+    ("lround", ["9223372036854775808"], 2**63 - 1, "invalid"),
+    ("lround", ["nan"], -2**63, "invalid"),
+    ("llround", ["-9223372036854775809"], -2**63, "invalid"),
+    ("llround", ["inf"], 2**63 - 1, "invalid"),
+    ("hypot", ["inf", "nan"], INF, "overflow"),
+    ("hypot", ["1e4932", "1e4932"], INF, "overflow"),
+    ("nextafter", [MAX, "inf"], INF, "overflow"),
+    ("nexttoward", ["1", "nan"], NAN, "invalid"),
+]
+
+# (function, arguments, value returned, flag that the computation leaves)
+QUIET = [
+    ("erf", [SNAN], "0x7fff:c000000000000001", "invalid"),  # the NaN quieted
+    ("erf", [UNNORMAL], "0xffff:c000000000000000", "invalid"),  # the unit's default NaN
+    ("tgamma", [SNAN], "0x7fff:c000000000000001", "invalid"),
+    ("log1p", [SUBNORMAL], SUBNORMAL, "underflow"),
+    ("hypot", [TRUE_MIN, TRUE_MIN], TRUE_MIN, "underflow"),
+    ("fmax", [SNAN, "1"], "0x3fff:8000000000000000", "invalid"),
+    ("erfc", ["107"], ZERO, None),
+    ("expm1", ["-11400"], "0xbfff:8000000000000000", None),
+    ("nextafter", [TRUE_MIN, "0"], ZERO, None),
+    ("round", ["-0.3"], ZERO, None),
+    ("trunc", ["-0.5"], NEG_ZERO, None),
+    ("copysign", [SNAN, "-1"], "0xffff:8000000000000001", None),
+    ("lround", ["-9223372036854775808"], -2**63, None),
+]
+
+FE = {"invalid": 0x01, "divide": 0x04, "overflow": 0x08, "underflow": 0x10, "inexact": 0x20}
+MESSAGE = {"invalid": "invalid value", "overflow": "overflow", "underflow": "underflow"}
+
+
+def value(text):
+    """An argument: a raw pattern 0xSEEE:MMMMMMMMMMMMMMMM or decimal text,
+    parsed in long double."""
+    if ":" in text:
+        se, m = text.split(":")
+        return direct.from_bits([int(se, 16)], [int(m, 16)])
+    return np.array([np.longdouble(text)])
+
+
+def check_value(result, expected, f, args, calls):
+    if isinstance(expected, int):
+        assert int(result[0]) == expected
+        return
+    if expected is ENTRY:
+        expected = direct.bits_text(calls.call(f, *args)[0])
+    assert direct.bits_text(result) == expected
+
+
+def case_id(case):
+    return "%s(%s)" % (case[0], ", ".join(case[1]))
+
+
+@pytest.mark.parametrize("case", REPORTS, ids=case_id)
+def test_report_raises_its_error(case, calls):
+    name, texts, expected, error = case
+    ufunc, args = getattr(km, name), [value(t) for t in texts]
+    with np.errstate(all="ignore"):
+        check_value(ufunc(*args), expected, TABLE[name], args, calls)
+    assert error in {e for e, _ in TABLE[name].reports}
+
+    with np.errstate(all="raise"):
+        with pytest.raises(FloatingPointError, match="^%s encountered in %s$" % (MESSAGE[error], name)):
+            ufunc(*args)
+
+    # NumPy's defaults: a RuntimeWarning for invalid and overflow; underflow ignored.
+    with np.errstate(divide="warn", over="warn", under="ignore", invalid="warn"):
+        with warnings.catch_warnings(record=True) as caught:
+            warnings.simplefilter("always")
+            ufunc(*args)
+    expected_warnings = [] if error == "underflow" else ["%s encountered in %s" % (MESSAGE[error], name)]
+    assert [str(w.message) for w in caught] == expected_warnings
+    assert all(w.category is RuntimeWarning for w in caught)
+
+
+@pytest.mark.parametrize("case", QUIET, ids=case_id)
+def test_no_report_raises_nothing(case, calls):
+    name, texts, expected, left = case
+    ufunc, args = getattr(km, name), [value(t) for t in texts]
+    _, err, flags = calls.call(TABLE[name], *args)
+    assert err[0] == 0
+    if left:  # the case is one where the library's arithmetic leaves that flag
+        assert flags[0] & FE[left]
+    with np.errstate(all="raise"):
+        check_value(ufunc(*args), expected, TABLE[name], args, calls)
+
+
+@pytest.mark.parametrize("raised", [0, FE["inexact"] | FE["divide"]])
+def test_caller_errno_and_flags_come_back(raised, calls):
+    """The inner loop as NumPy calls it, on elements whose computations set
+    invalid, underflow and the x87 denormal-operand flag internally and one
+    that reports underflow: errno as it was, the caller's flags kept, and of
+    the rest only the mapped underflow."""
+    x = np.concatenate([value(SNAN), value(UNNORMAL), value(TRUE_MIN), value("0.5"), value("-2")])
+    r, errno_after, x87, sse = calls.run_inner_loop(km.erf, x, errno.EILSEQ, raised)
+    assert direct.bits_text(r[2:3]) == TRUE_MIN
+    assert errno_after == errno.EILSEQ
+    assert (x87 | sse) == raised | FE["underflow"]
+    assert not (x87 | sse) & 0x02  # denormal operand
+
+    quiet = np.concatenate([value(SNAN), value("0.5"), value(SUBNORMAL)])
+    _, errno_after, x87, sse = calls.run_inner_loop(km.log1p, quiet, errno.EILSEQ, raised)
+    assert errno_after == errno.EILSEQ
+    assert (x87 | sse) == raised
+    assert not (x87 | sse) & 0x02
