@@ -23,6 +23,13 @@ def _f(name, signature, summary, notes, reports, identity=None):
     return Function(name, "kestrix_" + name + "l", signature, summary, notes, tuple(reports), identity)
 
 
+_NEXTAFTER = _f(
+    "nextafter", "gg->g", "The neighbour of x in the direction of y.",
+    "x itself when x == y (nextafter(+0, -0) = +0); +-inf step to +-LDBL_MAX; "
+    "steps into, within or out of the subnormal range raise nothing.",
+    [("invalid", "x or y a NaN: returns NaN"),
+     ("overflow", "a step beyond +-LDBL_MAX: returns +-inf")])
+
 FUNCTIONS = (
     _f("acosh", "g->g", "Inverse hyperbolic cosine.", "acosh(1) = +0.",
        [("invalid", "x < 1 (-inf included) or x a NaN: returns NaN"),
@@ -96,16 +103,9 @@ FUNCTIONS = (
        "subnormal results raise nothing.",
        [("overflow", "an infinite argument (even beside a NaN), or a result above LDBL_MAX: "
                      "returns +inf")], "zero"),
-    _f("nextafter", "gg->g", "The neighbour of x in the direction of y.",
-       "x itself when x == y (nextafter(+0, -0) = +0); +-inf step to +-LDBL_MAX; "
-       "steps into, within or out of the subnormal range raise nothing.",
-       [("invalid", "x or y a NaN: returns NaN"),
-        ("overflow", "a step beyond +-LDBL_MAX: returns +-inf")]),
-    _f("nexttoward", "gg->g", "The neighbour of x in the direction of y (the same function as nextafter).",
-       "x itself when x == y (nexttoward(+0, -0) = +0); +-inf step to +-LDBL_MAX; "
-       "steps into, within or out of the subnormal range raise nothing.",
-       [("invalid", "x or y a NaN: returns NaN"),
-        ("overflow", "a step beyond +-LDBL_MAX: returns +-inf")]),
+    _NEXTAFTER,
+    _NEXTAFTER._replace(name="nexttoward", symbol="kestrix_nexttowardl",
+                        summary="The neighbour of x in the direction of y: the same function as nextafter."),
 )
 
 
