@@ -67,7 +67,7 @@ foreach(page IN LISTS page_files)
   endforeach()
 endforeach()
 
-# The README's reference rows, by entry point. The lines travel through a
+# The rows of the README's reference table, by entry point. The lines travel through a
 # CMake list, so ";" and the square brackets of intervals (which a list
 # would not split inside) are held as placeholders until plain().
 file(READ "${GUIDE}" guide)
@@ -76,8 +76,12 @@ string(REPLACE "[" "@LB@" guide "${guide}")
 string(REPLACE "]" "@RB@" guide "${guide}")
 string(REPLACE "\\|" "@PIPE@" guide "${guide}")
 string(REPLACE "\n" ";" lines "${guide}")
+set(in_reference FALSE)
 foreach(row IN LISTS lines)
-  if(NOT row MATCHES "^\\| `kestrix_")
+  if(row MATCHES "^## ")
+    string(COMPARE EQUAL "${row}" "## Reference" in_reference)
+  endif()
+  if(NOT in_reference OR NOT row MATCHES "^\\| `kestrix_")
     continue()
   endif()
   if(NOT row MATCHES "^\\| `(kestrix_[a-z0-9]+l)` \\| [^|]* \\| ([^|]*) \\| ([^|]*) \\| ([^|]*) \\|$")
