@@ -54,11 +54,13 @@ class Direct:
                flags.ctypes.data_as(ctypes.c_void_p), ctypes.c_long(n))
         return r, err, flags
 
-    def time(self, f, *args):
-        """ns per call of the plain C loop over the argument arrays."""
+    def time(self, f, *args, out=None):
+        """ns per call of the plain C loop over the argument arrays, writing
+        into `out` (a contiguous array of the result type) when given."""
         args = [np.ascontiguousarray(a, dtype=np.longdouble) for a in args]
         _, result_type = signature_types(f)
-        r = np.empty(args[0].size, result_type)
+        r = np.empty(args[0].size, result_type) if out is None else out
+        assert r.dtype == result_type and r.flags.c_contiguous and r.size == args[0].size
         timed = getattr(self.helper, "time_" + f.signature.replace("->", "_"))
         timed.restype = ctypes.c_double
         return timed(self.entry(f), *[a.ctypes.data_as(ctypes.c_void_p) for a in args],

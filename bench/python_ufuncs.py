@@ -1,0 +1,146 @@
+#!/usr/bin/python3
+"""Speed of the kestrix_math ufuncs: for each of the twenty functions, on the
+same contiguous long double arguments (10**6 by default), the ufunc's ns per
+element beside the plain C loop's ns per call of the same entry point (the
+loop of python/tests/direct_calls.c, built here, called through the same
+function pointer), and mpmath's ns per element at 64-bit precision on a
+sample of those arguments. Each time is the fastest of --repeat runs, the
+ufunc and the C loop alternating, so that the ratios come from one run on
+the same machine load. Prints a Markdown table and the two targets:
+ufunc <= 1.10 x C loop + 2 ns, and mpmath / ufunc >= 10.
+
+Run with Debian's interpreter and the package on the path, e.g. from the
+build tree of scripts/test:
+    PYTHONPATH=build/tests/python/site /usr/bin/python3 bench/python_ufuncs.py
+"""
+import argparse
+import os
+import sys
+import tempfile
+import time
+
+import mpmath
+import numpy as np
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "python", "tests"))
+import direct  # noqa: E402
+import kestrix_math as km  # noqa: E402
+
+LD = np.longdouble
+mp = mpmath.mp
+
+
+def _round(x):
+    return mpmath.sign(x) * mpmath.floor(abs(x) + mpmath.mpf(0.5))
+
+
+def _step(x, y):
+    """The neighbour of x toward y at the working precision of 64 bits."""
+    return x + mpmath.sign(y - x) * mpmath.ldexp(1, mpmath.frexp(x)[1] - 64)
+
+
+# Arguments of each function (uniform on the interval, both intervals for two
+# arguments) and its mpmath counterpart.
+CASES = {
+    "acosh": ((1, 1e4), mpmath.acosh),
+    "asinh": ((-1e4, 1e4), mpmath.asinh),
+    "atanh": ((-1, 1), mpmath.atanh),
+    "cbrt": ((-1e6, 1e6), mpmath.cbrt),
+    "erf": ((-6, 6), mpmath.erf),
+    "erfc": ((-5, 30), mpmath.erfc),
+    "expm1": ((-20, 20), mpmath.expm1),
+    "log1p": ((-0.9, 100), mpmath.log1p),
+    "lgamma": ((0.1, 100), mpmath.loggamma),
+    "tgamma": ((0.1, 170), mpmath.gamma),
+    "trunc": ((-1e6, 1e6), lambda x: mpmath.floor(x) if x >= 0 else mpmath.ceil(x)),
+    "round": ((-1e6, 1e6), _round),
+    "lround": ((-1e6, 1e6), lambda x: int(_round(x))),
+    "llround": ((-1e6, 1e6), lambda x: int(_round(x))),
+    "copysign": ((-100, 100), lambda x, y: abs(x) if y >= 0 else -abs(x)),
+    "fmax": ((-100, 100), max),
+    "fmin": ((-100, 100), min),
+    "hypot": ((-1e4, 1e4), mpmath.hypot),
+    "nextafter": ((-100, 100), _step),
+    "nexttoward": ((-100, 100), _step),
+}
+
+
+def arguments(rng, interval, n):
+    """n long doubles on the interval with all 64 significand bits in use."""
+    lo, hi = interval
+    u = LD(lo) + (LD(hi) - LD(lo)) * rng.random(n).astype(LD)
+    return u * (1 + rng.random(n).astype(LD) * LD(2) ** -52)
+
+
+def to_mpf(v):
+    m, e = np.frexp(v)
+    return mpmath.ldexp(mpmath.mpf(int(np.ldexp(m, 64))), int(e) - 64)
+
+
+def measure(f, calls, rng, n, repeat, sample):
+    interval, reference = CASES[f.name]
+    u = getattr(km, f.name)
+    args = [arguments(rng, interval, n) for _ in range(u.nin)]
+    _, result_type = direct.signature_types(f)
+    out_u, out_c = np.empty(n, result_type), np.empty(n, result_type)
+    ufunc_ns, c_ns = [], []
+    with np.errstate(all="ignore"):
+        u(*args, out=out_u)  # warm: pages of the output, the library's tables
+        calls.time(f, *args, out=out_c)
+        for _ in range(repeat):
+            start = time.perf_counter_ns()
+            u(*args, out=out_u)
+            ufunc_ns.append((time.perf_counter_ns() - start) / n)
+            c_ns.append(calls.time(f, *args, out=out_c))
+    same = (direct.significant(out_u) == direct.significant(out_c)).all() if result_type == LD \
+        else (out_u == out_c).all()
+    assert same, f.name  # the ufunc computed what the C loop computed
+
+    mp.prec = 64
+    points = [[to_mpf(a[i]) for a in args] for i in range(sample)]
+    start = time.perf_counter_ns()
+    for p in points:
+        reference(*p)
+    mpmath_ns = (time.perf_counter_ns() - start) / sample
+    return min(ufunc_ns), min(c_ns), mpmath_ns
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--elements", type=int, default=10**6)
+    parser.add_argument("--repeat", type=int, default=5)
+    parser.add_argument("--mpmath-sample", type=int, default=500)
+    parser.add_argument("--only", nargs="*", help="function names")
+    options = parser.parse_args()
+
+    rng = np.random.default_rng(20261221)
+    with tempfile.TemporaryDirectory() as tmp:
+        calls = direct.build_helper(tmp)
+        rows, misses = [], []
+        for f in km.FUNCTIONS:
+            if options.only and f.name not in options.only:
+                continue
+            ufunc_ns, c_ns, mpmath_ns = measure(f, calls, rng, options.elements, options.repeat,
+                                                options.mpmath_sample)
+            limit = 1.10 * c_ns + 2
+            if ufunc_ns > limit:
+                misses.append(f"{f.name}: ufunc {ufunc_ns:.2f} ns > {limit:.2f} ns")
+            if mpmath_ns < 10 * ufunc_ns:
+                misses.append(f"{f.name}: mpmath only {mpmath_ns / ufunc_ns:.1f} x slower")
+            rows.append(f"| {f.name} | {CASES[f.name][0]} | {ufunc_ns:.2f} | {c_ns:.2f} | "
+                        f"{ufunc_ns / c_ns:.3f} | {ufunc_ns - c_ns:+.2f} | {limit:.2f} | "
+                        f"{mpmath_ns:,.0f} | {mpmath_ns / ufunc_ns:,.0f} |")
+
+    print(f"{options.elements} contiguous elements, fastest of {options.repeat} runs; "
+          f"mpmath (mp.prec = 64) on {options.mpmath_sample} of them.\n")
+    print("| function | arguments | ufunc ns/element | C loop ns/call | ufunc/C | ufunc - C (ns) "
+          "| target: 1.10 C + 2 | mpmath ns/element | mpmath/ufunc |")
+    print("|---|---|---:|---:|---:|---:|---:|---:|---:|")
+    print("\n".join(rows))
+    print()
+    print("targets met by every function" if not misses else "targets missed:\n  " + "\n  ".join(misses))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
