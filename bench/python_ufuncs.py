@@ -4,9 +4,10 @@ same contiguous long double arguments (10**6 by default), the ufunc's ns per
 element beside the plain C loop's ns per call of the same entry point (the
 loop of python/tests/direct_calls.c, built here, called through the same
 function pointer), and mpmath's ns per element at 64-bit precision on a
-sample of those arguments. Each time is the fastest of --repeat runs, the
-ufunc and the C loop alternating, so that the ratios come from one run on
-the same machine load. Prints a Markdown table and the two targets:
+sample of those arguments. The arguments are timed in blocks of 65536, the
+ufunc and the C loop one after the other on each block, and each block's
+time is the fastest of --repeat runs: the ratios come from one run under the
+same machine load. Prints a Markdown table and the two targets:
 ufunc <= 1.10 x C loop + 2 ns, and mpmath / ufunc >= 10.
 
 Run with Debian's interpreter and the package on the path, e.g. from the
@@ -28,6 +29,7 @@ import kestrix_math as km  # noqa: E402
 
 LD = np.longdouble
 mp = mpmath.mp
+BLOCK = 1 << 16  # elements timed at once
 
 
 def _round(x):
@@ -83,26 +85,34 @@ def measure(f, calls, rng, n, repeat, sample):
     args = [arguments(rng, interval, n) for _ in range(u.nin)]
     _, result_type = direct.signature_types(f)
     out_u, out_c = np.empty(n, result_type), np.empty(n, result_type)
-    ufunc_ns, c_ns = [], []
+    # Block by block, the ufunc then the C loop on the same block, each
+    # block's time the fastest of `repeat`: a moment of load from other work
+    # on the machine spoils one block of one run, not the figure.
+    blocks = [slice(s, min(s + BLOCK, n)) for s in range(0, n, BLOCK)]
+    best_u, best_c = [float("inf")] * len(blocks), [float("inf")] * len(blocks)
     with np.errstate(all="ignore"):
         u(*args, out=out_u)  # warm: pages of the output, the library's tables
         calls.time(f, *args, out=out_c)
         for _ in range(repeat):
-            start = time.perf_counter_ns()
-            u(*args, out=out_u)
-            ufunc_ns.append((time.perf_counter_ns() - start) / n)
-            c_ns.append(calls.time(f, *args, out=out_c))
+            for j, b in enumerate(blocks):
+                block_args = [a[b] for a in args]
+                start = time.perf_counter_ns()
+                u(*block_args, out=out_u[b])
+                best_u[j] = min(best_u[j], time.perf_counter_ns() - start)
+                best_c[j] = min(best_c[j], calls.time(f, *block_args, out=out_c[b]) * (b.stop - b.start))
     same = (direct.significant(out_u) == direct.significant(out_c)).all() if result_type == LD \
         else (out_u == out_c).all()
     assert same, f.name  # the ufunc computed what the C loop computed
 
     mp.prec = 64
     points = [[to_mpf(a[i]) for a in args] for i in range(sample)]
-    start = time.perf_counter_ns()
-    for p in points:
-        reference(*p)
-    mpmath_ns = (time.perf_counter_ns() - start) / sample
-    return min(ufunc_ns), min(c_ns), mpmath_ns
+    mpmath_ns = float("inf")
+    for _ in range(3):
+        start = time.perf_counter_ns()
+        for p in points:
+            reference(*p)
+        mpmath_ns = min(mpmath_ns, (time.perf_counter_ns() - start) / sample)
+    return sum(best_u) / n, sum(best_c) / n, mpmath_ns
 
 
 def main():
@@ -131,7 +141,8 @@ def main():
                         f"{ufunc_ns / c_ns:.3f} | {ufunc_ns - c_ns:+.2f} | {limit:.2f} | "
                         f"{mpmath_ns:,.0f} | {mpmath_ns / ufunc_ns:,.0f} |")
 
-    print(f"{options.elements} contiguous elements, fastest of {options.repeat} runs; "
+    print(f"{options.elements} contiguous elements, in blocks of {BLOCK}, each the fastest of "
+          f"{options.repeat} runs; "
           f"mpmath (mp.prec = 64) on {options.mpmath_sample} of them.\n")
     print("| function | arguments | ufunc ns/element | C loop ns/call | ufunc/C | ufunc - C (ns) "
           "| target: 1.10 C + 2 | mpmath ns/element | mpmath/ufunc |")

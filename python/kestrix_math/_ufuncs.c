@@ -11,9 +11,11 @@
  * NaN or an unnormal operand, underflow inside tiny intermediate products):
  * none of those may reach NumPy, whose check after the call reads the x87
  * status word as well as MXCSR. So a loop saves the caller's flags and
- * errno once, clears errno before each element and reads it after, and on
- * leaving puts the caller's flags and errno back and raises exactly the
- * mapped errors through NumPy's own npy_set_floatstatus_*. */
+ * errno once and clears errno; it reads errno after each element and clears
+ * it again only after a report, since a call that reports nothing leaves
+ * errno as it was. On leaving it puts the caller's flags and errno back and
+ * raises exactly the mapped errors through NumPy's own
+ * npy_set_floatstatus_*. */
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
@@ -49,6 +51,7 @@ static inline void scope_enter(report_scope *s) {
   unsigned short status;
   s->errno_slot = &errno;
   s->saved_errno = *s->errno_slot;
+  *s->errno_slot = 0;
   __asm__ volatile("fnstsw %0" : "=am"(status));
   s->x87_flags = status & X87_FLAGS;
   __asm__ volatile("stmxcsr %0" : "=m"(s->mxcsr));
@@ -102,9 +105,11 @@ static void loop_g_g(char **args, npy_intp const *dimensions, npy_intp const *st
   report_scope scope;
   scope_enter(&scope);
   for (npy_intp i = 0; i < n; ++i, in += is, out += os) {
-    *scope.errno_slot = 0;
     const long double r = f(LD(in));
-    if (*scope.errno_slot) reports |= report_of(*scope.errno_slot, r);
+    if (__builtin_expect(*scope.errno_slot != 0, 0)) {
+      reports |= report_of(*scope.errno_slot, r);
+      *scope.errno_slot = 0;
+    }
     *(long double *)out = r;
   }
   scope_leave(&scope, reports);
@@ -118,9 +123,11 @@ static void loop_gg_g(char **args, npy_intp const *dimensions, npy_intp const *s
   report_scope scope;
   scope_enter(&scope);
   for (npy_intp i = 0; i < n; ++i, in1 += is1, in2 += is2, out += os) {
-    *scope.errno_slot = 0;
     const long double r = f(LD(in1), LD(in2));
-    if (*scope.errno_slot) reports |= report_of(*scope.errno_slot, r);
+    if (__builtin_expect(*scope.errno_slot != 0, 0)) {
+      reports |= report_of(*scope.errno_slot, r);
+      *scope.errno_slot = 0;
+    }
     *(long double *)out = r;
   }
   scope_leave(&scope, reports);
@@ -136,9 +143,11 @@ static void loop_gg_g(char **args, npy_intp const *dimensions, npy_intp const *s
     report_scope scope;                                                                       \
     scope_enter(&scope);                                                                      \
     for (npy_intp i = 0; i < n; ++i, in += is, out += os) {                                   \
-      *scope.errno_slot = 0;                                                                  \
       const TYPE r = f(LD(in));                                                               \
-      if (*scope.errno_slot) reports |= REPORT_INVALID;                                       \
+      if (__builtin_expect(*scope.errno_slot != 0, 0)) {                                      \
+        reports |= REPORT_INVALID;                                                            \
+        *scope.errno_slot = 0;                                                                \
+      }                                                                                       \
       *(TYPE *)out = r;                                                                       \
     }                                                                                         \
     scope_leave(&scope, reports);                                                             \
