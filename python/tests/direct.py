@@ -110,10 +110,9 @@ def patterns(rng, n):
     """n raw 80-bit patterns over every x87 encoding class, each about
     equally often: zeros, subnormals, pseudo-denormals, normals of any
     exponent, normals between 2**-80 and 2**66 (short significands among
-    them, so integers,
-    halves and the functions' thresholds occur), infinities, quiet and
-    signalling NaNs, unnormals and pseudo-zeros, pseudo-infinities and
-    pseudo-NaNs. Random padding bytes."""
+    them, so that integers, halves and the functions' thresholds occur),
+    infinities, quiet and signalling NaNs, unnormals and pseudo-zeros,
+    pseudo-infinities and pseudo-NaNs. Random padding bytes."""
     classes = 10
     cls = rng.integers(0, classes, n)
     sign = rng.integers(0, 2, n).astype(np.uint16) << np.uint16(15)
@@ -128,8 +127,8 @@ def patterns(rng, n):
         (np.uint16(0), (m & low) | np.uint64(1)),          # subnormals
         (np.uint16(0), m | INTEGER_BIT),                   # pseudo-denormals
         (e, m | INTEGER_BIT),                              # normals, any exponent
-        (near, m | INTEGER_BIT),                           # normals near 1
-        (near, short | INTEGER_BIT),                       # short significands near 1
+        (near, m | INTEGER_BIT),                           # normals between 2**-80 and 2**66
+        (near, short | INTEGER_BIT),                       # short significands there
         (np.uint16(0x7fff), INTEGER_BIT),                  # infinities
         (np.uint16(0x7fff), m | INTEGER_BIT | quiet),      # quiet NaNs
         (np.uint16(0x7fff), ((m & ~quiet) | INTEGER_BIT | np.uint64(1))),  # signalling NaNs
@@ -141,9 +140,11 @@ def patterns(rng, n):
         pick = cls == k
         se[pick] = np.broadcast_to(ek, (n,))[pick]
         mm[pick] = np.broadcast_to(mk, (n,))[pick]
-    # A tenth of the unnormal class: pseudo-infinities and pseudo-NaNs.
+    # A tenth of the unnormal class: pseudo-NaNs, and pseudo-infinities
+    # (significand zero) among them.
     pseudo = (cls == 9) & (rng.integers(0, 10, n) == 0)
     se[pseudo] = 0x7fff
+    mm[pseudo & (rng.integers(0, 2, n) == 0)] = 0
     se |= sign
     x = from_bits(se, mm)
     raw = x.view(np.uint8).reshape(-1, 16)
