@@ -127,3 +127,20 @@ def test_reductions_of_the_two_argument_functions(rng):
         km.nextafter.reduce(x, axis=None)
     with pytest.raises(ValueError):
         km.erf.reduce(x)
+
+
+def test_reports_of_every_buffer_of_a_cast_call_survive():
+    """float64 input runs through NumPy's buffers: the loop is called once per
+    buffer, and a report of the first buffer must outlive the later calls
+    (overflow and underflow are x87 flags, which each call saves and puts
+    back)."""
+    n = 4 * np.getbufsize()
+    for first, error in [(1800.0, "overflow"), (-1800.5, "underflow")]:
+        x = np.full(n, 0.5)
+        x[0] = first
+        x[-1] = -1.0  # a pole: invalid, in the last buffer
+        raised = []
+        with np.errstate(all="call", call=lambda kind, flag: raised.append(kind)):
+            r = km.tgamma(x)
+        assert sorted(raised) == sorted(["invalid value", error])
+        assert r.dtype == LD and np.isnan(r[-1])
