@@ -80,9 +80,13 @@ static inline void scope_leave(report_scope *s, unsigned reports) {
   *s->errno_slot = s->saved_errno;
 }
 
-/* The NumPy error of one report with a long double result. */
+/* The NumPy error of one report with a long double result. The library
+ * reports only EDOM and ERANGE; any other errno value is a platform call's
+ * side effect, not a report (the C++ runtime's guard of a function-local
+ * static, contended on its first use, leaves EAGAIN from its futex wait). */
 static unsigned report_of(int error, long double r) {
   if (error == EDOM) return REPORT_INVALID;
+  if (error != ERANGE) return 0;
   if (isinf(r)) return REPORT_OVERFLOW;
   if (fabsl(r) < LDBL_MIN) return REPORT_UNDERFLOW;
   return REPORT_INVALID;
@@ -133,7 +137,7 @@ static void loop_gg_g(char **args, npy_intp const *dimensions, npy_intp const *s
   scope_leave(&scope, reports);
 }
 
-/* lround and llround report only rounding errors: every report is invalid. */
+/* lround and llround report only rounding errors (ERANGE): invalid. */
 #define INTEGER_LOOP(NAME, FN, TYPE)                                                          \
   static void NAME(char **args, npy_intp const *dimensions, npy_intp const *steps, void *data) { \
     const FN f = (FN)data;                                                                    \
@@ -145,7 +149,7 @@ static void loop_gg_g(char **args, npy_intp const *dimensions, npy_intp const *s
     for (npy_intp i = 0; i < n; ++i, in += is, out += os) {                                   \
       const TYPE r = f(LD(in));                                                               \
       if (__builtin_expect(*scope.errno_slot != 0, 0)) {                                      \
-        reports |= REPORT_INVALID;                                                            \
+        if (*scope.errno_slot == ERANGE) reports |= REPORT_INVALID;                           \
         *scope.errno_slot = 0;                                                                \
       }                                                                                       \
       *(TYPE *)out = r;                                                                       \

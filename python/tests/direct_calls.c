@@ -90,3 +90,15 @@ void run_inner_loop(PyObject *ufunc, long double *x, long double *r, long n, int
   *sse_after = (int)(mxcsr & 0x3f);
   feclearexcept(FE_ALL_EXCEPT);
 }
+
+/* An entry point that reports nothing but leaves errno changed, as a
+ * platform call on a library path can (EAGAIN from a contended guard's futex
+ * wait): x itself. */
+long double leaves_eagain(long double x) {
+  errno = EAGAIN;
+  return x;
+}
+long leaves_eagain_long(long double x) {
+  errno = EAGAIN;
+  return (long)x;
+}

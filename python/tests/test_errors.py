@@ -153,3 +153,14 @@ def test_caller_errno_and_flags_come_back(raised, calls):
     assert errno_after == errno.EILSEQ
     assert (x87 | sse) == raised
     assert not (x87 | sse) & 0x02
+
+
+@pytest.mark.parametrize("signature", ["g->g", "g->l"])
+def test_an_errno_value_other_than_edom_and_erange_is_no_report(signature, calls):
+    """An entry point that leaves EAGAIN behind (direct_calls.c), as the C++
+    runtime's guard of a table can on a contended first call: no error."""
+    symbol = "leaves_eagain" if signature == "g->g" else "leaves_eagain_long"
+    ufunc = km._ufuncs.make_ufunc(calls.helper._name, symbol, "leaves_eagain", signature, "", 0)
+    with np.errstate(all="raise"):
+        r = ufunc(np.array([1.5, -2, 3], np.longdouble))
+    assert list(r) == ([1.5, -2, 3] if signature == "g->g" else [1, -2, 3])
