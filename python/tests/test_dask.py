@@ -53,6 +53,7 @@ def test_workers_of_a_local_cluster_compute_the_same_bits():
             distributed.Client(cluster) as client:
         workers = client.run(os.getpid)
         assert len(workers) == 2 and os.getpid() not in workers.values()
+        assert all(address.startswith("tcp://127.0.0.1:") for address in workers)
         dx, dy = da.from_array(x, chunks=1000), da.from_array(y, chunks=1000)
         results = client.gather(client.compute(computations(dx, dy)))
         # Each worker process loaded the library itself.
