@@ -57,9 +57,15 @@ namespace detail {
 
 // The library only ever writes errno, so clearing it first is what tells a
 // report from none; the caller's value goes back afterwards, whatever the
-// call did. std::errc's values are the POSIX errno values, so the cast maps
-// 0 to std::errc{}, EDOM to argument_out_of_domain and ERANGE to
-// result_out_of_range.
+// call did. Only EDOM and ERANGE are reports: another value is a side effect
+// of the platform under the call (the C++ runtime's guard of a table,
+// contended on its first use, can leave EAGAIN from its futex wait).
+inline std::errc report_of(int error) noexcept {
+  if (error == EDOM) return std::errc::argument_out_of_domain;
+  if (error == ERANGE) return std::errc::result_out_of_range;
+  return std::errc{};
+}
+
 template <auto F, class... Args>
 inline auto call(Args... args) noexcept -> result<decltype(F(args...))> {
   const int saved = errno;
@@ -67,7 +73,7 @@ inline auto call(Args... args) noexcept -> result<decltype(F(args...))> {
   const auto value = F(args...);
   const int reported = errno;
   errno = saved;
-  return {value, static_cast<std::errc>(reported)};
+  return {value, report_of(reported)};
 }
 
 }  // namespace detail

@@ -156,6 +156,22 @@ TEST(math_hpp, integer_rounding) {
   }
 }
 
+// An entry point that reports nothing but leaves another errno value behind,
+// as the runtime's guard of a table can on a contended first call (EAGAIN
+// from its futex wait): no report, and the caller's errno back.
+long double leaves_eagain(long double x) {
+  errno = EAGAIN;
+  return x;
+}
+
+TEST(math_hpp, another_errno_value_is_no_report) {
+  errno = errno_sentinel;
+  const kestrix::result<long double> r = kestrix::checked::detail::call<leaves_eagain>(1.5L);
+  EXPECT_EQ(errno, errno_sentinel);
+  EXPECT_BITS(r.value, 1.5L);
+  EXPECT_EQ(static_cast<int>(r.report), 0);
+}
+
 // The case of the manual: tgamma at a pole through the checked form.
 TEST(math_hpp, checked_tgamma_at_a_pole) {
   errno = errno_sentinel;
