@@ -1,7 +1,7 @@
 // Concurrent first calls. In a fresh process, 32 threads released at once by
 // a barrier call every entry point and tr1 export on arguments that reach
-// every table and every run-time static (nextafter's smallest step `m` is
-// built by the first step that needs it, so every thread starts there). Each
+// every table and every run-time static (nextafter's smallest step `m`
+// included, so every thread starts with a step from zero). Each
 // result and errno must equal what the same call gives single-threaded. The
 // single-threaded results come from a child process (this binary run with
 // --reference), so the parent's threads are the very first callers of the

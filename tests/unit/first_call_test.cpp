@@ -52,8 +52,7 @@ const first_call calls[] = {
     {"atanh", [] { return kestrix_atanhl(0.25L); }},
     {"cbrt", [] { return kestrix_cbrtl(1.5L); }},
     {"hypot", [] { return kestrix_hypotl(1.5L, 2.0L); }},
-    // Compares with the minimum shift value, built at load time; a normal step
-    // never needs the smallest step m (see below).
+    // Compares with the minimum shift value, built at load time.
     {"nextafter", [] { return kestrix_nextafterl(1.5L, 2.0L); }},
     {"nexttoward", [] { return kestrix_nexttowardl(0x1p-16330L, 0.0L); }},
     // Lanczos sum; lgamma_small's intervals [2, 3), (1, 1.5], (1.5, 2); the
@@ -84,15 +83,14 @@ TEST(first_call, finds_tables_built) {
   }
 }
 
-// The one static that loading leaves unbuilt: the smallest step m of
-// nextafter, built by the first step that needs it and never again.
-TEST(first_call, first_step_from_zero_builds_smallest_step_once) {
+// The smallest step m of nextafter is built while the library loads too: the
+// first steps from zero and through the subnormals take no guard.
+TEST(first_call, first_step_from_zero_finds_smallest_step_built) {
   int before = guard_acquisitions.load();
   EXPECT_BITS(kestrix_nextafterl(0.0L, 1.0L), ld_true_min());
-  EXPECT_EQ(guard_acquisitions.load(), before + 1);
   EXPECT_BITS(kestrix_nexttowardl(ld_true_min(), -1.0L), 0.0L);
   EXPECT_BITS(kestrix_nextafterl(-0.0L, -1.0L), -ld_true_min());
-  EXPECT_EQ(guard_acquisitions.load(), before + 1);
+  EXPECT_EQ(guard_acquisitions.load(), before);
 }
 
 }  // namespace

@@ -27,10 +27,11 @@ TEST(load, leaves_errno_unchanged_and_resolves_entry_points) {
   dlclose(h);
 }
 
-// The smallest step of nextafter is the one static that loading leaves
-// unbuilt. Two threads released together make the library's first step that
-// needs it (from zero, from a subnormal); both get the exact neighbour and
-// their own errno stays untouched.
+// Two threads released together make the library's first steps that need
+// nextafter's smallest step (from zero, from a subnormal); both get the exact
+// neighbour and their own errno stays untouched. Were the step built on first
+// use, the thread waiting on the other's guard would come back with EAGAIN
+// in errno (about 1 run in 10 here).
 TEST(load, two_threads_making_the_first_nextafter_step_both_get_it_right) {
   void* h = dlopen(KESTRIX_MATH_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(h, nullptr) << dlerror();

@@ -52,11 +52,19 @@ template <class T> __attribute__((noinline)) T calc_smallest_value() {
 }
 
 template <class T> T get_min_shift_value();
+template <class T> T get_smallest_value();
 
-// Builds the minimum shift value while the library loads.
+// Builds both statics of this family while the library loads, when one
+// thread runs and the guard is never contended. Left to a client's first
+// step, the smallest step's guard could make a second thread wait in the
+// runtime's futex, and that wait leaves EAGAIN in the waiting thread's errno:
+// a step that reports nothing would still change errno.
 template <class T>
 struct min_shift_initializer : tools::load_time_initializer<min_shift_initializer<T>> {
-  static void do_init() { get_min_shift_value<T>(); }
+  static void do_init() {
+    get_min_shift_value<T>();
+    get_smallest_value<T>();
+  }
 };
 
 template <class T> T get_min_shift_value() {
@@ -72,6 +80,7 @@ constexpr unsigned mxcsr_ftz_or_daz = 0x8040;
 // unit flushes or zeroes denormals.
 template <class T> T get_smallest_value() {
   static const T m = calc_smallest_value<T>();
+  min_shift_initializer<T>::force_instantiate();
   return (_mm_getcsr() & mxcsr_ftz_or_daz) ? tools::min_value<T>() : m;
 }
 
