@@ -319,8 +319,12 @@ foreach(family_file IN LISTS families)
     string(APPEND errors ".TP\n.BR kestrix_${f}l ()\n\\&${text}\n")
 
     md_to_roff(text "${ref_accuracy_${f}}")
+    if(ref_accuracy_${f} STREQUAL "exact")
+      string(APPEND text ", checked bit for bit against an exact reference")
+    endif()
     string(APPEND accuracy ".TP\n.BR kestrix_${f}l ()\n\\&${text}.\n")
-    if(DEFINED acc_count_${f} AND acc_count_${f} GREATER 0)
+    # An exact function's ranges are all zeros: its headline says it.
+    if(DEFINED acc_count_${f} AND acc_count_${f} GREATER 0 AND NOT ref_accuracy_${f} STREQUAL "exact")
       string(APPEND accuracy "Per range, in ulps, kestrix-math beside the platform's\n.BR ${f}l ():\n.RS\n.PD 0\n")
       math(EXPR last "${acc_count_${f}} - 1")
       foreach(i RANGE ${last})
