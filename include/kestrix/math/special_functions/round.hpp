@@ -9,6 +9,13 @@
 // the neighbour (away from zero). |v| >= 2^63 is integral already.
 // lround/llround: round, then a rounding error for r >= 2^63 or r < -2^63
 // (maximum if v > 0, else minimum; a NaN gives the minimum).
+//
+// Both are computed on the bits where that gives the method's result: a
+// valid |v| < 2^62 is rounded as an integer operation on its significand
+// (no floating-point operation, no branch on the value), the integer
+// returned as it is (lround, llround) or converted exactly by fild (round,
+// under the library's control word, under which the method is exact). The
+// method itself, in floating point, is kept for the rest.
 #ifndef KESTRIX_MATH_SPECIAL_FUNCTIONS_ROUND_HPP
 #define KESTRIX_MATH_SPECIAL_FUNCTIONS_ROUND_HPP
 
@@ -18,6 +25,7 @@
 #include <kestrix/math/policies/error_handling.hpp>
 #include <kestrix/math/special_functions/fpclassify.hpp>
 #include <kestrix/math/tools/exact.hpp>
+#include <kestrix/math/tools/x87_bits.hpp>
 
 namespace kestrix {
 namespace math {
@@ -25,8 +33,30 @@ namespace detail {
 
 struct round_tag {};
 
+// floor(|v| + 1/2) on the bits of a valid operand below 2^62 (exponent
+// field at most 16383 + 61, integer bit set): with the integer bit at
+// 2^(field - 16383), the significand shifted right by 16383 + 62 - field
+// (1 or more) is 2|v| truncated, below 2^63, and (that + 1) / 2 rounds
+// halfway cases up. Below 0.5 (field under 16382) the shift is 64 or more and
+// the magnitude 0. At most 2^62.
+KESTRIX_MATH_FORCEINLINE std::uint64_t rounded_magnitude(std::uint64_t m, unsigned field) {
+  const unsigned shift = 16383 + 62 - field;
+  const std::uint64_t keep = std::uint64_t(0) - static_cast<std::uint64_t>(shift < 64);  // a mask, not a branch
+  const std::uint64_t twice = (m >> (shift & 63)) & keep;
+  return (twice + 1) >> 1;
+}
+
+// The common operands, rounded on the bits: valid, below 2^62 in magnitude.
+KESTRIX_MATH_FORCEINLINE bool round_on_bits(std::uint64_t m, unsigned field) {
+  return field <= 16383 + 61 && (m & tools::integer_bit) != 0;
+}
+
+// The method in floating point: reached for |v| >= 2^62 but for the valid
+// ones from 2^63 on, non-finite v, the encodings the unit rejects, and under a caller's control word other than
+// the library's (whose reduced precision or directed rounding then decides
+// the subtraction and the step, as it always has).
 template <class T, class Policy>
-KESTRIX_MATH_FORCEINLINE T round(const T& v, const Policy& pol, round_tag) {
+KESTRIX_MATH_COLD T round_in_floating_point(T v, const Policy& pol) {
   if (KESTRIX_MATH_UNLIKELY(!(kestrix::math::isfinite)(v)))
     return policies::raise_rounding_error("kestrix::math::round<%1%>(%1%)", nullptr, v, v, pol);
   if (-0.5L < v && v < 0.5L) return T(0);
@@ -38,6 +68,28 @@ KESTRIX_MATH_FORCEINLINE T round(const T& v, const Policy& pol, round_tag) {
   T f = tools::floor_of_negative(v);  // v <= -0.5
   T d = v - f;
   return (d > 0.5L) ? f + T(1) : f;
+}
+
+// A valid |v| < 2^62 under the library's control word, where the method's
+// result is the exactly rounded value, is rounded on its bits: the magnitude
+// n above with v's sign, as a 64-bit integer that fild converts exactly
+// (n = 0 gives +0, as the method does for (-0.5, 0.5)). A valid |v| >= 2^63
+// is integral and comes back as it is, loaded from where it lies; field 0
+// (zeros, subnormals, pseudo-denormals) is below 0.5. The rest takes the
+// method.
+template <class T, class Policy>
+KESTRIX_MATH_FORCEINLINE T round(const T& v, const Policy& pol, round_tag) {
+  const std::uint64_t m = tools::significand_bits(v);
+  const unsigned se = tools::sign_exponent_bits(v);
+  const unsigned field = se & 0x7fff;
+  if (KESTRIX_MATH_LIKELY(round_on_bits(m, field) && tools::detail::library_control_word())) {
+    const std::uint64_t n = rounded_magnitude(m, field);
+    const long long r = static_cast<long long>((se & 0x8000) ? 0 - n : n);
+    return static_cast<T>(r);  // fild: exact, +0 for 0
+  }
+  if (field >= 16383 + 63 && field < 0x7fff && (m & tools::integer_bit) != 0) return tools::load(v);
+  if (field == 0) return T(0);  // zeros, subnormals, pseudo-denormals: below 0.5
+  return round_in_floating_point(v, pol);
 }
 
 }  // namespace detail
@@ -52,35 +104,19 @@ namespace detail {
 // Both long and long long are 64-bit two's complement here: the limits
 // 2^63 - 1 and -2^63 as long double are exact.
 //
-// A valid finite operand below 2^63 in magnitude is rounded on its bits: with
-// the integer bit at 2^e (0 <= e <= 62) the magnitude is the significand
-// shifted right by 63 - e, plus the first bit shifted out (halfway and above
-// round away from zero); [0.5, 1) gives 1 and anything smaller 0. This is
-// round(v) exactly, without a floating-point operation. Everything else
-// (|v| >= 2^63, infinities, NaNs, the encodings the x87 unit rejects) takes
-// round(v) and the range test, with their reports.
+// Beyond the common operands: the binade [2^62, 2^63), where halves still
+// occur, on its bits as below (the magnitude reaches 2^63: out of range for
+// v > 0, -2^63 itself for v < 0); everything else (|v| >= 2^63,
+// infinities, NaNs, the encodings the x87 unit rejects) takes round(v),
+// which reports the non-finite ones first, and the range test.
 template <class Result, class T, class Policy>
-KESTRIX_MATH_FORCEINLINE Result round_to_integer(const T& v, const Policy& pol, const char* function) {
-  static_assert(sizeof(Result) == 8 && std::numeric_limits<Result>::is_signed, "64-bit two's complement target");
-  std::uint64_t m;
-  std::uint16_t se;
-  std::memcpy(&m, &v, 8);
-  std::memcpy(&se, reinterpret_cast<const unsigned char*>(&v) + 8, 2);
-  const int field = se & 0x7fff;
-  if (KESTRIX_MATH_LIKELY(field < 16383 + 63 && (field == 0 || (m >> 63) != 0))) {
-    std::uint64_t n = 0;
-    if (field == 16383 - 1) {
-      n = 1;
-    } else if (field >= 16383) {
-      const int shift = 16383 + 63 - field;  // 1 to 63
-      n = (m >> shift) + ((m >> (shift - 1)) & 1);
-    }
-    if ((se >> 15) == 0) {
-      if (KESTRIX_MATH_LIKELY(n <= static_cast<std::uint64_t>((std::numeric_limits<Result>::max)())))
-        return static_cast<Result>(n);
-    } else if (KESTRIX_MATH_LIKELY(n <= (std::uint64_t(1) << 63))) {
-      return static_cast<Result>(~n + 1);  // -n, -2^63 included
-    }
+KESTRIX_MATH_COLD Result round_to_integer_beyond_2_62(T v, const Policy& pol, const char* function) {
+  const std::uint64_t m = tools::significand_bits(v);
+  const unsigned se = tools::sign_exponent_bits(v);
+  if ((se & 0x7fff) == 16383 + 62 && (m & tools::integer_bit) != 0) {
+    const std::uint64_t n = (m >> 1) + (m & 1);
+    if (se & 0x8000) return static_cast<Result>(0 - n);
+    if (n <= static_cast<std::uint64_t>((std::numeric_limits<Result>::max)())) return static_cast<Result>(n);
     return policies::raise_rounding_error(function, nullptr, v, Result(0), pol);
   }
   T r = kestrix::math::round(v, pol);
@@ -88,6 +124,25 @@ KESTRIX_MATH_FORCEINLINE Result round_to_integer(const T& v, const Policy& pol, 
                             r < static_cast<T>((std::numeric_limits<Result>::min)())))
     return policies::raise_rounding_error(function, nullptr, v, Result(0), pol);
   return static_cast<Result>(tools::integral_to_llong(r));  // r integral and in range: exact
+}
+
+// A valid operand below 2^62 in magnitude is rounded on its bits, with no
+// floating-point operation and so under any control word: its rounded
+// magnitude (exactly |round(v)|, always in range) with v's sign. Without a
+// branch on the value, so that mixed magnitudes and signs cost what one does;
+// zeros, subnormals and pseudo-denormals give 0.
+template <class Result, class T, class Policy>
+KESTRIX_MATH_FORCEINLINE Result round_to_integer(const T& v, const Policy& pol, const char* function) {
+  static_assert(sizeof(Result) == 8 && std::numeric_limits<Result>::is_signed, "64-bit two's complement target");
+  const std::uint64_t m = tools::significand_bits(v);
+  const unsigned se = tools::sign_exponent_bits(v);
+  const unsigned field = se & 0x7fff;
+  if (KESTRIX_MATH_LIKELY(round_on_bits(m, field))) {
+    const std::uint64_t n = rounded_magnitude(m, field);
+    return static_cast<Result>((se & 0x8000) ? 0 - n : n);
+  }
+  if (field == 0) return 0;
+  return round_to_integer_beyond_2_62<Result>(v, pol, function);
 }
 
 }  // namespace detail
