@@ -1,11 +1,34 @@
 // kestrix_fmaxl: the larger of x and y, a NaN counting as missing data.
 // Returns one of the arguments bit for bit: x when they compare equal
 // (so fmax(-0, +0) is -0), y when both are NaNs.
+//
+// Two normal arguments (the common case) in different binades or of
+// different signs are ordered by their sign and exponent fields, read where
+// they lie, and the larger is loaded once; the unit's comparison would load
+// both. Everything else (the same binade, zeros, subnormals, infinities,
+// NaNs, the encodings the unit rejects or reads as another) takes the
+// comparisons themselves.
 #include <kestrix/math.h>
 #include <kestrix/math/special_functions/fpclassify.hpp>
+#include <kestrix/math/tools/x87_bits.hpp>
 
-extern "C" KESTRIX_MATH_EXPORT long double kestrix_fmaxl(long double x, long double y) {
+namespace {
+
+KESTRIX_MATH_FORCEINLINE long double fmax_of_any(long double x, long double y) {
   if ((kestrix::math::isnan)(x)) return y;
   if ((kestrix::math::isnan)(y)) return x;
   return (x < y) ? y : x;
+}
+
+}  // namespace
+
+extern "C" KESTRIX_MATH_EXPORT long double kestrix_fmaxl(long double x, long double y) {
+  namespace tools = kestrix::math::tools;
+  const std::uint64_t mx = tools::significand_bits(x), my = tools::significand_bits(y);
+  const unsigned sx = tools::sign_exponent_bits(x), sy = tools::sign_exponent_bits(y);
+  if (KESTRIX_MATH_LIKELY(tools::normal_value(mx, sx) & tools::normal_value(my, sy))) {
+    const int kx = tools::binade_key(sx), ky = tools::binade_key(sy);
+    if (KESTRIX_MATH_LIKELY(kx != ky)) return tools::load(tools::select(kx < ky, x, y));
+  }
+  return fmax_of_any(x, y);
 }

@@ -1,11 +1,34 @@
 // kestrix_fminl: the smaller of x and y, a NaN counting as missing data.
 // Returns one of the arguments bit for bit: x when they compare equal
 // (so fmin(-0, +0) is -0), y when both are NaNs.
+//
+// Two canonical finite arguments (the common case) in different binades or
+// of different signs are ordered by their sign and exponent fields, read
+// where they lie, and the smaller is loaded once; the unit's comparison would
+// load both. Everything else takes the comparisons themselves: out of line
+// for NaNs, infinities and the encodings the unit rejects or reads as
+// another.
 #include <kestrix/math.h>
 #include <kestrix/math/special_functions/fpclassify.hpp>
+#include <kestrix/math/tools/x87_bits.hpp>
 
-extern "C" KESTRIX_MATH_EXPORT long double kestrix_fminl(long double x, long double y) {
+namespace {
+
+KESTRIX_MATH_FORCEINLINE long double fmin_of_any(long double x, long double y) {
   if ((kestrix::math::isnan)(x)) return y;
   if ((kestrix::math::isnan)(y)) return x;
   return (y < x) ? y : x;
+}
+
+}  // namespace
+
+extern "C" KESTRIX_MATH_EXPORT long double kestrix_fminl(long double x, long double y) {
+  namespace tools = kestrix::math::tools;
+  const std::uint64_t mx = tools::significand_bits(x), my = tools::significand_bits(y);
+  const unsigned sx = tools::sign_exponent_bits(x), sy = tools::sign_exponent_bits(y);
+  if (KESTRIX_MATH_LIKELY(tools::normal_value(mx, sx) & tools::normal_value(my, sy))) {
+    const int kx = tools::binade_key(sx), ky = tools::binade_key(sy);
+    if (KESTRIX_MATH_LIKELY(kx != ky)) return tools::load(tools::select(ky < kx, x, y));
+  }
+  return fmin_of_any(x, y);
 }
