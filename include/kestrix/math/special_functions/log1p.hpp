@@ -13,20 +13,55 @@
 
 #include <math.h>
 
+#include <type_traits>
+
 #include <kestrix/math/policies/error_handling.hpp>
+#include <kestrix/math/tools/x87_bits.hpp>
 
 namespace kestrix {
 namespace math {
+namespace detail {
 
-// Generic only in the policy: instantiated with c_policy for kestrix_log1pl
-// and with the normalised policy for the inverse hyperbolic functions.
-template <class Policy>
-KESTRIX_MATH_FORCEINLINE long double log1p(long double x, const Policy& pol) {
+// The checks as comparisons, then the platform call.
+template <class Policy> KESTRIX_MATH_FORCEINLINE long double log1p_checked(long double x, const Policy& pol) {
   static const char* const function = "log1p<%1%>(%1%)";
   if (KESTRIX_MATH_UNLIKELY(x < -1))
     return policies::raise_domain_error(function, "log1p(x) requires x > -1, but got x = %1%.", x, pol);
   if (KESTRIX_MATH_UNLIKELY(x == -1)) return -policies::raise_overflow_error<long double>(function, nullptr, pol);
   return ::log1pl(x);
+}
+
+template <class Policy> KESTRIX_MATH_COLD long double log1p_at_or_below_minus_one(long double x, const Policy& pol) {
+  return log1p_checked(x, pol);
+}
+
+}  // namespace detail
+
+// Generic only in the policy: instantiated with c_policy for kestrix_log1pl
+// and with the normalised policy for the inverse hyperbolic functions.
+//
+// The entry point's argument lies in its stack slot, where one integer test
+// of its sign and exponent field clears every argument that cannot be at or
+// below -1 (the field is below 0xbfff: positive values, NaNs with the sign
+// clear, and everything above -1); the rest (x <= -1, -inf, negative NaNs
+// and rejected encodings with the sign set and field 0xbfff or more) takes
+// the comparisons, out of line. The platform call then gets the argument in
+// a fresh slot written by two 8-byte stores, as any caller's, whose 10-byte
+// load forwards; as a tail call the compiler would store the argument back
+// into its own slot, over the caller's stores, and that load would stall
+// (the empty asm on the result keeps the call a call). Inside the families
+// the argument is in a register, where the two comparisons cost less than a
+// trip through memory.
+template <class Policy>
+KESTRIX_MATH_FORCEINLINE long double log1p(long double x, const Policy& pol) {
+  if (std::is_same<Policy, policies::c_policy>::value) {
+    if (KESTRIX_MATH_UNLIKELY(tools::sign_exponent_bits(x) >= 0xbfff))
+      return detail::log1p_at_or_below_minus_one(x, pol);
+    long double r = ::log1pl(x);
+    __asm__("" : "+t"(r));
+    return r;
+  }
+  return detail::log1p_checked(x, pol);
 }
 
 }  // namespace math
