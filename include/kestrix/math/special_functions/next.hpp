@@ -20,6 +20,13 @@
 // float_next(-inf) is -LDBL_MAX and float_prior(+inf) is LDBL_MAX. Stepping
 // into, within or out of the subnormal range, and reaching zero, report
 // nothing; no result check follows.
+//
+// Speed: the neighbour that this method computes is, wherever it computes it
+// exactly, one integer step on the bits (step_on_bits below), so that is how
+// nextafter, float_next and float_prior take every valid nonzero argument
+// (one comparison for nextafter, the direction as data); the method runs
+// for zeros, NaNs, the reports, the rejected encodings, and where the
+// caller's MXCSR or x87 control word decide the low region's result.
 #ifndef KESTRIX_MATH_SPECIAL_FUNCTIONS_NEXT_HPP
 #define KESTRIX_MATH_SPECIAL_FUNCTIONS_NEXT_HPP
 
@@ -36,6 +43,7 @@
 #include <kestrix/math/tools/big_constant.hpp>
 #include <kestrix/math/tools/exact.hpp>
 #include <kestrix/math/tools/precision.hpp>
+#include <kestrix/math/tools/x87_bits.hpp>
 
 namespace kestrix {
 namespace math {
@@ -152,42 +160,76 @@ T float_prior_imp(const T& val, const std::true_type&, const Policy& pol) {
 
 namespace detail {
 
-// The common case on its bits: a normal value at or above the minimum shift
-// value 2^-16317 (exponent field 66 and up), stepped by one unit in the last
-// place of its own binade, or of the binade below when the magnitude drops
-// from a power of two. Adding or subtracting that unit (the frexp/ldexp form
-// below) is exact and gives the neighbour, so the integer step on the
-// significand, with its carry into the exponent, gives the same bits. Returns
-// false where the full method is needed: zeros, subnormals, values below the
-// minimum shift value, LDBL_MAX away from zero, infinities, NaNs and the
-// encodings the x87 unit rejects.
-KESTRIX_MATH_FORCEINLINE bool step_on_bits(long double val, bool up, long double* result) {
-  std::uint64_t m;
-  std::uint16_t se;
-  std::memcpy(&m, &val, 8);
-  std::memcpy(&se, reinterpret_cast<const unsigned char*>(&val) + 8, 2);
-  const unsigned field = se & 0x7fffu;
-  if (field < 66 || field > 0x7ffe || (m >> 63) == 0) return false;
-  const bool grow = up != ((se >> 15) != 0);  // the magnitude grows
-  if (grow) {
-    if (m == ~std::uint64_t(0)) {
-      if (field == 0x7ffe) return false;  // LDBL_MAX: the overflow report
-      m = std::uint64_t(1) << 63;
-      ++se;
-    } else {
-      ++m;
-    }
-  } else if (m == (std::uint64_t(1) << 63)) {
-    m = ~std::uint64_t(0);  // field - 1 >= 65: still normal
-    --se;
-  } else {
-    --m;
+// One step on the bits, for every valid nonzero operand where the method's
+// result is the representable neighbour: the magnitude, read as the exponent
+// field followed by the 63 fraction bits, is one integer that increases by
+// one from each representable magnitude to the next, from the subnormals
+// (field 0) into the normal range (the integer bit is implied by a nonzero
+// field) up to infinity. So the step adds or subtracts one, with the carry
+// into the field, and sets the integer bit again; a zero result is +0. This
+// is the neighbour that the frexp/ldexp step and its scaled form compute,
+// exactly, and what they return for a normal value under any control word.
+// Where the method forms the sum val +- step in the x87 unit (from a
+// subnormal, and from +-LDBL_MIN toward zero) that sum is the neighbour under
+// the library's control word, and the caller's flush-to-zero or
+// denormals-are-zero mode makes the step LDBL_MIN there instead. Returns
+// false, for the method to decide, on zeros (whose step builds the smallest
+// value), NaNs, the encodings the unit rejects, pseudo-denormals, LDBL_MAX
+// away from zero, +inf up and -inf down, and in the low region (subnormals,
+// +-LDBL_MIN toward zero) under flush-to-zero, denormals-are-zero or another
+// control word.
+// Field 0 or 1 (zeros, subnormals, pseudo-denormals, the lowest binade),
+// out of line to keep the common path's registers free: next and next_field
+// are the stepped fraction (with its carry or borrow) and field.
+__attribute__((noinline)) inline bool step_in_lowest_binades(std::uint64_t m, unsigned se, bool grow, std::uint64_t next,
+                                                             unsigned next_field, std::uint64_t* rm, unsigned* rse) {
+  const unsigned field = se & 0x7fff;
+  if (m == 0 || (field == 0 && (m & tools::integer_bit) != 0)) return false;
+  if (field == 0 || ((m & ~tools::integer_bit) == 0 && !grow)) {
+    if ((_mm_getcsr() & mxcsr_ftz_or_daz) || !tools::detail::library_control_word()) return false;
   }
-  long double r = 0;
-  std::memcpy(&r, &m, 8);
-  std::memcpy(reinterpret_cast<unsigned char*>(&r) + 8, &se, 2);
-  *result = r;
+  const std::uint64_t next_fraction = next & ~tools::integer_bit;
+  *rm = next_fraction | ((next_field != 0) ? tools::integer_bit : 0);
+  *rse = next_field | (((next_field | next_fraction) != 0) ? (se & 0x8000u) : 0u);  // a zero result is +0
   return true;
+}
+
+KESTRIX_MATH_FORCEINLINE bool step_on_bits_of_ordered(std::uint64_t m, unsigned se, bool up, std::uint64_t* rm,
+                                                      unsigned* rse) {
+  const unsigned field = se & 0x7fff;
+  const bool grow = up != ((se >> 15) != 0);  // the magnitude grows
+  const std::uint64_t fraction = m & ~tools::integer_bit;
+  // +1 or -1 as arithmetic, not a branch: the direction is as unpredictable as the data.
+  const std::uint64_t delta = 2 * static_cast<std::uint64_t>(grow) - 1;
+  const std::uint64_t next = fraction + delta;  // bit 63: the carry or borrow
+  const unsigned next_field = field + (static_cast<unsigned>(delta) & (0u - static_cast<unsigned>(next >> 63)));
+  if (KESTRIX_MATH_LIKELY(field > 1)) {
+    // The field stays nonzero: the integer bit replaces the carry or borrow.
+    if (KESTRIX_MATH_UNLIKELY(next_field == 0x7fff)) return false;  // beyond LDBL_MAX, or an infinity onward
+    *rm = next | tools::integer_bit;
+    *rse = next_field | (se & 0x8000u);
+    return true;
+  }
+  return step_in_lowest_binades(m, se, grow, next, next_field, rm, rse);
+}
+
+// One quiet comparison of x with y, both results from its flags: unequal
+// (ordered and not equal) and down (y < x).
+KESTRIX_MATH_FORCEINLINE void compare_quietly(long double x, long double y, bool* unequal, bool* down) {
+  bool zero, unordered, below;
+  __asm__("fucomi %%st(1), %%st" : "=@ccz"(zero), "=@ccp"(unordered), "=@ccb"(below) : "t"(y), "u"(x));
+  *unequal = !(zero | unordered);
+  *down = below;
+}
+
+// The same for any encoding: the unordered ones (NaNs and the encodings the
+// unit rejects, all with a nonzero field and the integer bit clear, or with
+// field 0x7fff and a nonzero fraction) are left to the method.
+KESTRIX_MATH_FORCEINLINE bool step_on_bits(std::uint64_t m, unsigned se, bool up, std::uint64_t* rm, unsigned* rse) {
+  const unsigned field = se & 0x7fff;
+  if (KESTRIX_MATH_UNLIKELY((field != 0 && (m & tools::integer_bit) == 0) || (field == 0x7fff && m != tools::integer_bit)))
+    return false;
+  return step_on_bits_of_ordered(m, se, up, rm, rse);
 }
 
 }  // namespace detail
@@ -195,23 +237,31 @@ KESTRIX_MATH_FORCEINLINE bool step_on_bits(long double val, bool up, long double
 template <class T, class Policy>
 typename tools::promote_args<T>::type float_next(const T& val, const Policy& pol) {
   typedef typename tools::promote_args<T>::type result_type;
-  result_type r;
-  if (KESTRIX_MATH_LIKELY(detail::step_on_bits(static_cast<result_type>(val), true, &r))) return r;
-  return detail::float_next_imp(detail::normalize_value(static_cast<result_type>(val)), std::true_type(), pol);
+  const result_type v = static_cast<result_type>(val);
+  std::uint64_t m;
+  unsigned se;
+  if (KESTRIX_MATH_LIKELY(detail::step_on_bits(tools::significand_bits(v), tools::sign_exponent_bits(v), true, &m, &se)))
+    return tools::from_x87_bits(se, m);
+  return detail::float_next_imp(detail::normalize_value(v), std::true_type(), pol);
 }
 
 template <class T, class Policy>
 typename tools::promote_args<T>::type float_prior(const T& val, const Policy& pol) {
   typedef typename tools::promote_args<T>::type result_type;
-  result_type r;
-  if (KESTRIX_MATH_LIKELY(detail::step_on_bits(static_cast<result_type>(val), false, &r))) return r;
-  return detail::float_prior_imp(detail::normalize_value(static_cast<result_type>(val)), std::true_type(), pol);
+  const result_type v = static_cast<result_type>(val);
+  std::uint64_t m;
+  unsigned se;
+  if (KESTRIX_MATH_LIKELY(detail::step_on_bits(tools::significand_bits(v), tools::sign_exponent_bits(v), false, &m, &se)))
+    return tools::from_x87_bits(se, m);
+  return detail::float_prior_imp(detail::normalize_value(v), std::true_type(), pol);
 }
 
-// The neighbour of val toward direction; val itself when they compare equal
-// (so +0 toward -0 is +0). A NaN in either argument is a domain error.
+namespace detail {
+
+// The method: one step up or down by the routines above.
 template <class T, class U, class Policy>
-typename tools::promote_args<T, U>::type nextafter(const T& val, const U& direction, const Policy& pol) {
+KESTRIX_MATH_COLD typename tools::promote_args<T, U>::type nextafter_by_the_method(const T& val, const U& direction,
+                                                                                  const Policy& pol) {
   typedef typename tools::promote_args<T, U>::type result_type;
   if (val < direction) return kestrix::math::float_next(val, pol);
   if (val == direction) return val;
@@ -219,6 +269,28 @@ typename tools::promote_args<T, U>::type nextafter(const T& val, const U& direct
     return policies::raise_domain_error<result_type>("float_prior<%1%>(%1%)", "Argument must be finite, but got %1%",
                                                      static_cast<result_type>(direction), pol);
   return kestrix::math::float_prior(val, pol);
+}
+
+}  // namespace detail
+
+// The neighbour of val toward direction; val itself when they compare equal
+// (so +0 toward -0 is +0). A NaN in either argument is a domain error.
+//
+// Two ordered, unequal arguments (one comparison) step on val's bits where
+// they lie, the direction taken as data rather than a branch; the rest, and
+// whatever the bits leave to the method, take float_next or float_prior.
+template <class T, class U, class Policy>
+typename tools::promote_args<T, U>::type nextafter(const T& val, const U& direction, const Policy& pol) {
+  bool unequal, down;
+  detail::compare_quietly(val, direction, &unequal, &down);
+  if (KESTRIX_MATH_LIKELY(unequal)) {  // both ordered, so valid or infinite, and unequal
+    std::uint64_t m;
+    unsigned se;
+    if (KESTRIX_MATH_LIKELY(detail::step_on_bits_of_ordered(tools::significand_bits(val), tools::sign_exponent_bits(val),
+                                                            !down, &m, &se)))
+      return tools::from_x87_bits(se, m);
+  }
+  return detail::nextafter_by_the_method(val, direction, pol);
 }
 
 }  // namespace math
