@@ -87,7 +87,7 @@ KESTRIX_MATH_FORCEINLINE T round(const T& v, const Policy& pol, round_tag) {
     const long long r = static_cast<long long>((se & 0x8000) ? 0 - n : n);
     return static_cast<T>(r);  // fild: exact, +0 for 0
   }
-  if (field >= 16383 + 63 && field < 0x7fff && (m & tools::integer_bit) != 0) return tools::load(v);
+  if (KESTRIX_MATH_LIKELY(field >= 16383 + 63 && field < 0x7fff && (m & tools::integer_bit) != 0)) return tools::load(v);
   if (field == 0) return T(0);  // zeros, subnormals, pseudo-denormals: below 0.5
   return round_in_floating_point(v, pol);
 }
