@@ -77,9 +77,10 @@ KESTRIX_MATH_FORCEINLINE const long double& select(bool pick_b, const long doubl
   return *(__builtin_expect_with_probability(pick_b, true, 0.5) ? &b : &a);
 }
 
-// A normal value: exponent field 1 to 0x7ffe with the integer bit set.
-KESTRIX_MATH_FORCEINLINE bool normal_value(std::uint64_t m, unsigned se) {
-  return ((se & 0x7fff) - 1u < 0x7ffeu) & ((m & integer_bit) != 0);
+// Two normal values: exponent fields 1 to 0x7ffe with the integer bit set,
+// the integer bits tested together.
+KESTRIX_MATH_FORCEINLINE bool both_normal(std::uint64_t mx, unsigned sx, std::uint64_t my, unsigned sy) {
+  return static_cast<std::int64_t>(mx & my) < 0 && (sx & 0x7fff) - 1u < 0x7ffeu && (sy & 0x7fff) - 1u < 0x7ffeu;
 }
 
 }  // namespace tools

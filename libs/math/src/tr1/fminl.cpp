@@ -26,7 +26,7 @@ extern "C" KESTRIX_MATH_EXPORT long double kestrix_fminl(long double x, long dou
   namespace tools = kestrix::math::tools;
   const std::uint64_t mx = tools::significand_bits(x), my = tools::significand_bits(y);
   const unsigned sx = tools::sign_exponent_bits(x), sy = tools::sign_exponent_bits(y);
-  if (KESTRIX_MATH_LIKELY(tools::normal_value(mx, sx) & tools::normal_value(my, sy))) {
+  if (KESTRIX_MATH_LIKELY(tools::both_normal(mx, sx, my, sy))) {
     const int kx = tools::binade_key(sx), ky = tools::binade_key(sy);
     if (KESTRIX_MATH_LIKELY(kx != ky)) return tools::load(tools::select(ky < kx, x, y));
   }
