@@ -7,7 +7,9 @@
 // method reaches, so a longer run (KESTRIX_ACCURACY_SCALE) holds too and a
 // wrong branch or constant fails.
 #include <kestrix/math.h>
+#include <float.h>
 #include <math.h>
+#include <stdlib.h>
 
 #include "../support/oracle.hpp"
 
@@ -139,8 +141,12 @@ std::vector<function_entry> elementary_functions() {
       {"log + ln2 (2^31.5, LDBL_MAX]", 1 / re, big, sampling::log_uniform, 20000, 1.4},
   };
   acosh_ranges[0].generate = one_plus<-63, -32>;
+  acosh_ranges[0].contains = [](long double x, long double) { return x - 1 >= 0x1p-63L && x - 1 <= 0x1p-32L; };
   acosh_ranges[1].generate = [](sample_stream& s, long double* x, long double*) {
     *x = 1 + s.log_uniform(0xb.504f333f9de6484p-35L, 0.4999999999L);
+  };
+  acosh_ranges[1].contains = [](long double x, long double) {
+    return x - 1 >= 0xb.504f333f9de6484p-35L && x - 1 <= 0.4999999999L;
   };
 
   std::vector<accuracy_range> asinh_ranges = {
@@ -169,9 +175,11 @@ std::vector<function_entry> elementary_functions() {
   atanh_ranges[4].generate = [](sample_stream& s, long double* x, long double*) {
     *x = 1 - s.log_uniform(0x1p-64L, 0.25L);
   };
+  atanh_ranges[4].contains = [](long double x, long double) { return x >= 0.75L && x <= 1 - 0x1p-64L; };
   atanh_ranges[8].generate = [](sample_stream& s, long double* x, long double*) {
     *x = -1 + s.log_uniform(0x1p-64L, 0.25L);
   };
+  atanh_ranges[8].contains = [](long double x, long double) { return x >= -1 + 0x1p-64L && x <= -0.75L; };
 
   std::vector<accuracy_range> cbrt_ranges = {
       {"[0.5, 8]", 0.5L, 8.0L, sampling::uniform, 20000, 3.5},
@@ -190,15 +198,51 @@ std::vector<function_entry> elementary_functions() {
       {"near underflow, subnormal results", 0, 0, sampling::uniform, 20000, 2.0},
   };
   hypot_ranges[2].generate = wide_spread;
+  hypot_ranges[2].contains = [](long double x, long double y) {
+    long double a = fabsl(x), b = fabsl(y);
+    if (!(a >= 0x1p-16381L && b >= 0x1p-16381L && a <= LDBL_MAX && b <= LDBL_MAX)) return false;
+    return abs(ilogbl(a) - ilogbl(b)) <= 81;
+  };
   hypot_ranges[3].generate = near_overflow;
+  hypot_ranges[3].contains = [](long double x, long double y) {
+    return x >= powtwo(16370) && x <= 1.18973149535723176502e+4932L && y >= powtwo(16340) &&
+           y <= 1.18973149535723176502e+4932L;
+  };
   hypot_ranges[4].generate = near_underflow;
+  hypot_ranges[4].contains = [](long double x, long double y) {
+    return x >= powtwo(-16445) && x <= powtwo(-16370) && y >= powtwo(-16445) && y <= powtwo(-16370);
+  };
+
+  // Path changes. acosh: the series below 1 + root_epsilon, log1p below 1.5,
+  // log beyond, log + ln2 above 1/root_epsilon. asinh and atanh: x itself
+  // below root_epsilon, the series below forth_root_epsilon, then log1p (or
+  // the log1p difference) below 0.5; asinh's last term 1/(4x^2) underflows
+  // from 2^8191 on, atanh overflows within 2^-63 of +-1. cbrt: every power of
+  // two changes the exponent remainder; the scaling shifts while |e/3| < 64
+  // (2^-193 < x < 2^191) and the difference form starts at 2^16380.
+  const long double inv_re = 1 / re;
+  std::vector<long double> acosh_at = {1, 1 + re, 1.5L, inv_re, big};
+  std::vector<long double> odd_at;
+  for (long double t : {re, fre, 0.5L, inv_re, 0x1p8191L, 0x1p-16000L, big, 1 - 0x1p-63L, 0.75L}) {
+    odd_at.push_back(t);
+    odd_at.push_back(-t);
+  }
+  std::vector<long double> cbrt_at;
+  for (int e : {-16445, -16400, -16383, -16382, -16381, -193, -192, -191, -190, -3, -2, -1, 0, 1, 2, 3, 189, 190,
+                191, 192, 193, 16379, 16380, 16381, 16383}) {
+    cbrt_at.push_back(powtwo(e));
+    cbrt_at.push_back(-powtwo(e));
+  }
+  // hypot, as ratios y/x: below 2^-63 the result is x itself; at 1 the
+  // arguments exchange.
+  std::vector<long double> hypot_at = {0x1p-63L, 1};
 
   return {
-      {"acosh", 1, kestrix_acoshl, ::acoshl, nullptr, nullptr, ref_acosh, false, acosh_ranges},
-      {"asinh", 1, kestrix_asinhl, ::asinhl, nullptr, nullptr, ref_asinh, false, asinh_ranges},
-      {"atanh", 1, kestrix_atanhl, ::atanhl, nullptr, nullptr, ref_atanh, false, atanh_ranges},
-      {"cbrt", 1, kestrix_cbrtl, ::cbrtl, nullptr, nullptr, ref_cbrt, false, cbrt_ranges},
-      {"hypot", 2, nullptr, nullptr, kestrix_hypotl, ::hypotl, ref_hypot, false, hypot_ranges},
+      {"acosh", 1, kestrix_acoshl, ::acoshl, nullptr, nullptr, ref_acosh, false, acosh_ranges, acosh_at},
+      {"asinh", 1, kestrix_asinhl, ::asinhl, nullptr, nullptr, ref_asinh, false, asinh_ranges, odd_at},
+      {"atanh", 1, kestrix_atanhl, ::atanhl, nullptr, nullptr, ref_atanh, false, atanh_ranges, odd_at},
+      {"cbrt", 1, kestrix_cbrtl, ::cbrtl, nullptr, nullptr, ref_cbrt, false, cbrt_ranges, cbrt_at},
+      {"hypot", 2, nullptr, nullptr, kestrix_hypotl, ::hypotl, ref_hypot, false, hypot_ranges, hypot_at},
       {"nextafter", 2, nullptr, nullptr, kestrix_nextafterl, ::nextafterl, ref_nextafter, true, next_ranges()},
       {"nexttoward", 2, nullptr, nullptr, kestrix_nexttowardl, ::nexttowardl, ref_nextafter, true, next_ranges()},
   };

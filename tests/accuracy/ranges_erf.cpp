@@ -111,6 +111,28 @@ int ref_erfc(mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr, mpfr_rnd_t m) {
 const long double tiny_limit = 1e-10;
 const long double below_tiny_limit = nextafterl(tiny_limit, 0);
 
+// MPFR's own functions, for re-checking worst cases at higher precision.
+int check_erf(mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr, mpfr_rnd_t m) { return mpfr_erf(r, x, m); }
+int check_erfc(mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr, mpfr_rnd_t m) { return mpfr_erfc(r, x, m); }
+
+// Path changes, both signs: the two-term formula below 1e-10 (a double), the
+// interval edges 0.5, 1.5, 2.5, 4.5, erf's end at 6.4f and erfc's at 110;
+// erf's result is subnormal below LDBL_MIN sqrt(pi)/2; erfc's reflections
+// switch at -0.5. In erfc's tail e^(-s) turns subnormal at s = 16382 ln 2
+// (z = 0xd.51ef7fb3310fa19p+3) and zero near 16446 ln 2; erfc itself is
+// subnormal from 106.535891703228409906 and rounds to zero from
+// 106.743878936258912375.
+std::vector<long double> erf_thresholds() {
+  std::vector<long double> v;
+  for (long double t : {static_cast<long double>(1e-10), 0.5L, 1.5L, 2.5L, 4.5L, static_cast<long double>(6.4f),
+                        110.0L, 0xe.2dfc48da77b553dp-16386L, 0xd.51ef7fb3310fa19p+3L, 0xd.589703388bea3dp+3L,
+                        0xd.5126065b720a4e9p+3L, 0xd.57cddb32ed4a1d7p+3L}) {
+    v.push_back(t);
+    v.push_back(-t);
+  }
+  return v;
+}
+
 }  // namespace
 
 std::vector<function_entry> erf_functions() {
@@ -124,7 +146,8 @@ std::vector<function_entry> erf_functions() {
            {"[2.5, 4.5)", 2.5L, 4.5L, sampling::uniform, 100000, 0.6},
            {"[4.5, 6.4f)", 4.5L, 6.4f, sampling::uniform, 100000, 0.6},
            {"negative [-6.5, -1e-10]", -6.5L, -tiny_limit, sampling::uniform, 100000, 2.7},
-       }},
+       },
+       erf_thresholds(), check_erf},
       {"erfc", 1, kestrix_erfcl, ::erfcl, nullptr, nullptr, ref_erfc, false,
        {
            {"tiny [2^-16445, 1e-10)", 0x1p-16445L, below_tiny_limit, sampling::log_uniform, 100000, 0.6},
@@ -137,7 +160,8 @@ std::vector<function_entry> erf_functions() {
            {"subnormal band [106.5, 106.8]", 106.5L, 106.8L, sampling::uniform, 100000, 3.75},
            {"1 + erf(-z) on [-0.5, 0)", -0.5L, -tiny_limit, sampling::uniform, 100000, 1.1},
            {"2 - erfc(-z) on [-10, -0.5)", -10.0L, -0.5L, sampling::uniform, 100000, 1.3},
-       }},
+       },
+       erf_thresholds(), check_erfc},
   };
 }
 

@@ -33,11 +33,25 @@ std::vector<accuracy_range> integral_ranges(bool wide) {
     *x = static_cast<long double>(static_cast<int>(s.next() % 33) - 16) / 4;
     if (*x > -0.5L && *x < 0.5L) *x = 0.5L;
   };
+  v[0].contains = [](long double x, long double) {
+    return fabsl(x) >= 0.5L && fabsl(x) <= 4 && floorl(4 * x) == 4 * x;
+  };
   if (wide) v.push_back({"[2^62, 1e4000]", 0x1p62L, 1e4000L, sampling::log_uniform, 20000, 0});
   return v;
 }
 
 }  // namespace
+
+// Halves and integers, where rounding changes its result, and the binades
+// where the significand runs out of fraction bits.
+std::vector<long double> integral_thresholds() {
+  std::vector<long double> v;
+  for (long double t : {0.5L, 1.0L, 1.5L, 2.5L, 0x1p23L + 0.5L, 0x1p24L, 0x1p52L, 0x1p53L, 0x1p62L, 0x1p63L, 0x1p64L}) {
+    v.push_back(t);
+    v.push_back(-t);
+  }
+  return v;
+}
 
 std::vector<function_entry> rounding_functions() {
   std::vector<accuracy_range> signed_any = {
@@ -48,10 +62,10 @@ std::vector<function_entry> rounding_functions() {
     *y = s.any_finite();
   };
   return {
-      {"trunc", 1, kestrix_truncl, ::truncl, nullptr, nullptr, ref_trunc, true, integral_ranges(true)},
-      {"round", 1, kestrix_roundl, ::roundl, nullptr, nullptr, ref_round, true, integral_ranges(true)},
-      {"lround", 1, k_lround, m_lround, nullptr, nullptr, ref_round, true, integral_ranges(false)},
-      {"llround", 1, k_llround, m_llround, nullptr, nullptr, ref_round, true, integral_ranges(false)},
+      {"trunc", 1, kestrix_truncl, ::truncl, nullptr, nullptr, ref_trunc, true, integral_ranges(true), integral_thresholds()},
+      {"round", 1, kestrix_roundl, ::roundl, nullptr, nullptr, ref_round, true, integral_ranges(true), integral_thresholds()},
+      {"lround", 1, k_lround, m_lround, nullptr, nullptr, ref_round, true, integral_ranges(false), integral_thresholds()},
+      {"llround", 1, k_llround, m_llround, nullptr, nullptr, ref_round, true, integral_ranges(false), integral_thresholds()},
       {"copysign", 2, nullptr, nullptr, kestrix_copysignl, ::copysignl, ref_copysign, true, signed_any},
       {"fmax", 2, nullptr, nullptr, kestrix_fmaxl, ::fmaxl, ref_max, true, signed_any},
       {"fmin", 2, nullptr, nullptr, kestrix_fminl, ::fminl, ref_min, true, signed_any},

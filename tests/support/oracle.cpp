@@ -67,6 +67,40 @@ double ulp_error(long double computed, mpfr_srcptr exact) {
   return mpfr_get_d(diff.v, MPFR_RNDU);
 }
 
+static double absolute_error(long double computed, mpfr_srcptr exact) {
+  if (std::isnan(computed) || std::isinf(computed) || !mpfr_number_p(exact))
+    return (std::isnan(computed) && mpfr_nan_p(exact)) ? 0.0 : std::numeric_limits<double>::infinity();
+  mpfr_value diff;
+  mpfr_set_ld(diff.v, computed, MPFR_RNDN);
+  mpfr_sub(diff.v, diff.v, exact, MPFR_RNDN);
+  mpfr_abs(diff.v, diff.v, MPFR_RNDN);
+  mpfr_mul_2ui(diff.v, diff.v, 64, MPFR_RNDN);
+  return mpfr_get_d(diff.v, MPFR_RNDU);
+}
+
+double range_error(const accuracy_range& r, long double computed, mpfr_srcptr exact) {
+  return r.absolute ? absolute_error(computed, exact) : ulp_error(computed, exact);
+}
+
+bool in_range(const accuracy_range& r, int arity, long double x, long double y) {
+  if (r.contains) return r.contains(x, y);
+  if (r.generate) return false;
+  // A label that ends in an interval says which ends are open: "[4.5, 6.4f)"
+  // leaves 6.4f, the start of the next path, to that path.
+  bool open_lo = false, open_hi = false;
+  std::size_t n = std::strlen(r.label);
+  if (n && (r.label[n - 1] == ')' || r.label[n - 1] == ']')) {
+    open_hi = r.label[n - 1] == ')';
+    for (std::size_t i = n - 1; i-- > 0;)
+      if (r.label[i] == '(' || r.label[i] == '[') {
+        open_lo = r.label[i] == '(';
+        break;
+      }
+  }
+  if (!(open_lo ? x > r.lo : x >= r.lo) || !(open_hi ? x < r.hi : x <= r.hi)) return false;
+  return arity == 1 || (y >= r.lo2 && y <= r.hi2);
+}
+
 long double parse_nearest(const char* text) {
   mpfr_value v;
   mpfr_set_str(v.v, text, 10, MPFR_RNDN);
@@ -129,7 +163,7 @@ range_stats measure(const function_entry& f, const accuracy_range& r, bool libm_
       if (!exact_match && s.exact_mismatches == 1) { s.worst_x = x; s.worst_y = y; }
       continue;
     }
-    double e = ulp_error(got, exact.v);
+    double e = range_error(r, got, exact.v);
     total += e;
     if (e > s.max_ulps || (s.max_ulps == 0 && i == 0)) {
       if (e > s.max_ulps) s.max_ulps = e;

@@ -53,6 +53,13 @@ struct accuracy_range {
   sampling how2 = sampling::uniform;
   // Optional generator that replaces the spacing above (wide exponent spreads).
   void (*generate)(sample_stream&, long double* x, long double* y) = nullptr;
+  // The set a generator draws from, for searches that move away from the
+  // drawn samples; without it a range is the box [lo, hi] (y in [lo2, hi2]),
+  // and a generated range without it is only sampled.
+  bool (*contains)(long double x, long double y) = nullptr;
+  // Error as |computed - exact| in units of 2^-64 rather than in ulps, where
+  // relative error is meaningless (log-gamma near its zeros below -2).
+  bool absolute = false;
 };
 
 struct function_entry {
@@ -65,7 +72,23 @@ struct function_entry {
   reference_fn reference;
   bool exact;           // rounding, copysign, fmax, fmin, nextafter: bit-for-bit
   std::vector<accuracy_range> ranges;
+  // Where the method changes path: comparison constants, interval edges, the
+  // points where a reduction adds a step, overflow and underflow limits. The
+  // worst-case hunt scans both sides of each that lies in a range. For
+  // two-argument functions they are ratios y/x.
+  std::vector<long double> thresholds = {};
+  // An independent reference for re-checking worst cases at higher precision
+  // (erf and erfc: MPFR's own functions); nullptr: reference at that precision.
+  reference_fn check = nullptr;
 };
+
+// Whether (x, y) lies in a range: its contains predicate, else its box.
+// Generated ranges without a predicate contain nothing beyond their samples.
+bool in_range(const accuracy_range& r, int arity, long double x, long double y);
+
+// The error of a computed value in the range's measure: ulps, or units of
+// 2^-64 absolute for an absolute range.
+double range_error(const accuracy_range& r, long double computed, mpfr_srcptr exact);
 
 // One sample of a range: its generator where it has one, else its spacing on
 // [lo, hi] (and on [lo2, hi2] for the second argument).
