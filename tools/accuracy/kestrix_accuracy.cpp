@@ -8,10 +8,21 @@
 // deterministic samples. Exact functions (rounding, copysign, fmax, fmin,
 // nextafter) are counted in mismatches against the exact reference instead.
 // Output: Markdown on stdout, optionally CSV, and with --plot one PNG per
-// function of the error over each of its ranges, drawn by gnuplot.
+// function of the error over each of its ranges, drawn by gnuplot. Beside the
+// sampled figures stand the worst known cases of both libraries, from the
+// worst-case table (tests/accuracy/worst_cases.csv).
+//
+// --hunt searches every range for its worst case instead (hunt.hpp), for both
+// libraries, on all threads within a time budget, merges what it finds with
+// the table (a case already known is measured again and kept unless beaten)
+// and writes the table back; it fails when a kestrix-math worst case exceeds
+// its range's bound in the accuracy tests.
 #include <gnu/libc-version.h>
 #include <mpfr.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <mutex>
 
 #include <algorithm>
 #include <atomic>
@@ -19,12 +30,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
 
+#include "hunt.hpp"
 #include "oracle.hpp"
+
+#ifndef KESTRIX_WORST_CASES
+#define KESTRIX_WORST_CASES "tests/accuracy/worst_cases.csv"
+#endif
 
 namespace {
 
@@ -33,6 +50,8 @@ using kestrix_test::function_entry;
 using kestrix_test::range_stats;
 using kestrix_test::sample_stream;
 using kestrix_test::sampling;
+using kestrix_test::worst_case;
+using kestrix_test::worst_row;
 
 struct options {
   long samples = 0;  // 0: each range's own count
@@ -41,15 +60,27 @@ struct options {
   std::string csv, plot_dir;
   unsigned threads = 0;
   unsigned plot_samples = 1500;  // per range
+  bool seed_given = false;
+  bool hunt = false;
+  double seconds = 60;  // the hunt's whole budget
+  std::string worst = KESTRIX_WORST_CASES;  // the worst-case table read
+  std::string out;  // the table written by --hunt (default: the one read)
 };
 
 void usage(FILE* out) {
   std::fprintf(out,
                "usage: kestrix-accuracy [--samples N] [--seed S] [--func NAME[,NAME...]] [--csv FILE]\n"
-               "                        [--plot DIR] [--plot-samples N] [--threads N] [--list]\n"
+               "                        [--plot DIR] [--plot-samples N] [--threads N] [--worst FILE] [--list]\n"
+               "       kestrix-accuracy --hunt [--seconds S] [--func NAME,...] [--threads N] [--worst FILE]\n"
+               "                        [--out FILE]\n"
                "Measures kestrix-math and the platform libm against MPFR over the accuracy\n"
                "tests' ranges and prints a Markdown table. Without --samples each range uses\n"
-               "its own sample count; without --seed the samples are the accuracy tests' own.\n");
+               "its own sample count; without --seed the samples are the accuracy tests' own.\n"
+               "The worst known cases come from the table FILE (default %s).\n"
+               "--hunt searches every range of both libraries for its largest error for S\n"
+               "seconds in all (default 60) and merges the worst cases into FILE, or writes\n"
+               "them to --out; it exits 1 when a kestrix-math worst case exceeds its bound.\n",
+               KESTRIX_WORST_CASES);
 }
 
 struct task {
@@ -187,7 +218,16 @@ bool plot_function(const function_entry& f, const options& o) {
   return rc == 0;
 }
 
-void print_markdown(const std::vector<task>& tasks, const options& o, int argc, char** argv) {
+std::string known(const std::vector<worst_row>& rows, const task& t, const char* library) {
+  const worst_row* w = kestrix_test::find_row(rows, t.f->name, t.r->label, library);
+  if (!w) return "— | —";
+  std::string at = hex(w->w.x);
+  if (t.f->arity == 2) at += ", " + hex(w->w.y);
+  return fixed(w->w.ulps, 3) + " | `" + at + "`";
+}
+
+void print_markdown(const std::vector<task>& tasks, const std::vector<worst_row>& worst, const options& o, int argc,
+                    char** argv) {
   std::printf("# Accuracy of kestrix-math and the platform libm against MPFR\n\n");
   std::string args;
   for (int i = 1; i < argc; ++i) args += std::string(" ") + argv[i];
@@ -198,27 +238,60 @@ void print_markdown(const std::vector<task>& tasks, const options& o, int argc, 
   std::printf("Samples per range: %s; seed base 0x%llx.\n\n",
               o.samples ? std::to_string(o.samples).c_str() : "each range's own count",
               static_cast<unsigned long long>(o.seed));
-  std::printf("Errors are in ulps of the exact value; *CR* is the share of correctly rounded results; *special* "
-              "counts NaN against a number, a wrong infinity or a zero of the wrong sign.\n\n");
+  std::printf("Errors are in ulps of the exact value (for an *absolute* range in units of 2^-64); *CR* is the "
+              "share of correctly rounded results; *special* counts NaN against a number, a wrong infinity or a "
+              "zero of the wrong sign. *Worst known* is the largest error found by the worst-case hunt "
+              "(`scripts/accuracy --hunt`, the table `tests/accuracy/worst_cases.csv`) with its argument; the "
+              "accuracy tests replay each of them.\n\n");
   bool any = false;
   for (const task& t : tasks)
     if (!t.f->exact) any = true;
   if (any) {
     std::printf("## Special functions\n\n");
-    std::printf("| function | range | samples | kestrix max ulp | at x | mean | CR | special | libm max ulp | at x "
-                "| mean | CR | special |\n");
-    std::printf("|---|---|---:|---:|---|---:|---:|---:|---:|---|---:|---:|---:|\n");
+    std::printf("| function | range | samples | kestrix worst known | at | max ulp | at x | mean | CR | special | "
+                "libm worst known | at | max ulp | at x | mean | CR | special |\n");
+    std::printf("|---|---|---:|---:|---|---:|---|---:|---:|---:|---:|---|---:|---|---:|---:|---:|\n");
     for (const task& t : tasks) {
       if (t.f->exact) continue;
-      std::printf("| %s | %s | %llu | %s | `%s` | %s | %s%% | %llu |", t.f->name, t.r->label, t.k.samples,
-                  fixed(t.k.max_ulps, 3).c_str(), where(*t.f, t.k).c_str(), fixed(t.k.mean_ulps, 3).c_str(),
-                  fixed(100 * t.k.correctly_rounded_share, 1).c_str(), t.k.special_mismatches);
+      std::printf("| %s | %s | %llu | %s | %s | `%s` | %s | %s%% | %llu |", t.f->name, t.r->label, t.k.samples,
+                  known(worst, t, "kestrix").c_str(), fixed(t.k.max_ulps, 3).c_str(), where(*t.f, t.k).c_str(),
+                  fixed(t.k.mean_ulps, 3).c_str(), fixed(100 * t.k.correctly_rounded_share, 1).c_str(),
+                  t.k.special_mismatches);
       if (t.has_libm)
-        std::printf(" %s | `%s` | %s | %s%% | %llu |\n", fixed(t.m.max_ulps, 3).c_str(), where(*t.f, t.m).c_str(),
-                    fixed(t.m.mean_ulps, 3).c_str(), fixed(100 * t.m.correctly_rounded_share, 1).c_str(),
-                    t.m.special_mismatches);
+        std::printf(" %s | %s | `%s` | %s | %s%% | %llu |\n", known(worst, t, "libm").c_str(),
+                    fixed(t.m.max_ulps, 3).c_str(), where(*t.f, t.m).c_str(), fixed(t.m.mean_ulps, 3).c_str(),
+                    fixed(100 * t.m.correctly_rounded_share, 1).c_str(), t.m.special_mismatches);
       else
-        std::printf(" — | — | — | — | — |\n");
+        std::printf(" — | — | — | — | — | — | — |\n");
+    }
+    std::printf("\n");
+  }
+  if (any && !worst.empty()) {
+    // Per function: the largest worst known error in ulps of either library
+    // and its range (absolute ranges apart: their unit differs).
+    std::printf("## Worst known per function\n\n");
+    std::printf("| function | kestrix worst known | range | at | libm worst known | range | at |\n");
+    std::printf("|---|---:|---|---|---:|---|---|\n");
+    const function_entry* shown = nullptr;
+    for (const task& t : tasks) {
+      if (t.f->exact || t.f == shown) continue;
+      shown = t.f;
+      std::printf("| %s |", t.f->name);
+      for (const char* library : {"kestrix", "libm"}) {
+        const worst_row* top = nullptr;
+        for (const accuracy_range& r : t.f->ranges) {
+          const worst_row* w = r.absolute ? nullptr : kestrix_test::find_row(worst, t.f->name, r.label, library);
+          if (w && (!top || w->w.ulps > top->w.ulps)) top = w;
+        }
+        if (!top) {
+          std::printf(" — | — | — |");
+          continue;
+        }
+        std::string at = hex(top->w.x);
+        if (t.f->arity == 2) at += ", " + hex(top->w.y);
+        std::printf(" %s | %s | `%s` |", fixed(top->w.ulps, 3).c_str(), top->range.c_str(), at.c_str());
+      }
+      std::printf("\n");
     }
     std::printf("\n");
   }
@@ -259,6 +332,126 @@ bool write_csv(const std::vector<task>& tasks, const std::string& file) {
   return std::fclose(c) == 0;
 }
 
+bool stderr_is_terminal() { return isatty(STDERR_FILENO) == 1; }
+
+// One hunt: a function's range for one library.
+struct hunt_task {
+  const function_entry* f;
+  const accuracy_range* r;
+  bool libm_side;
+  double seconds;
+  worst_case found;
+  kestrix_test::hunt_progress progress;
+};
+
+const char* library_name(bool libm_side) { return libm_side ? "libm" : "kestrix"; }
+
+int run_hunt(const std::vector<const function_entry*>& chosen, const options& o, unsigned threads) {
+  std::vector<worst_row> old;
+  std::string why;
+  if (!kestrix_test::read_worst_cases(o.worst, &old, &why))
+    std::fprintf(stderr, "kestrix-accuracy: no worst cases to start from (%s)\n", why.c_str());
+
+  // The budget is shared out over all hunts, exact functions at a fifth of
+  // a share: their only error would be a mismatch.
+  std::size_t n = 0;
+  for (const function_entry* f : chosen) n += f->ranges.size() * (has_libm(*f) ? 2 : 1);
+  std::vector<hunt_task> tasks(n);  // in place: their progress is atomic
+  n = 0;
+  double shares = 0;
+  for (const function_entry* f : chosen)
+    for (const accuracy_range& r : f->ranges)
+      for (int side = 0; side < 2; ++side) {
+        if (side == 1 && !has_libm(*f)) continue;
+        hunt_task& t = tasks[n++];
+        t.f = f;
+        t.r = &r;
+        t.libm_side = side == 1;
+        shares += f->exact ? 0.2 : 1.0;
+      }
+  for (hunt_task& t : tasks) t.seconds = o.seconds * threads * (t.f->exact ? 0.2 : 1.0) / shares;
+
+  std::atomic<std::size_t> done{0}, latest{0};
+  std::atomic<bool> finished{false};
+  auto start = std::chrono::steady_clock::now();
+  std::thread display;
+  if (stderr_is_terminal())
+    display = std::thread([&] {
+      while (!finished.load()) {
+        const hunt_task& t = tasks[latest.load()];
+        double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        int left = static_cast<int>(std::max(0.0, o.seconds - elapsed));
+        std::fprintf(stderr, "\r\033[Khunt: %zu/%zu done | %s %s, %s: best %.3f ulp | %d:%02d left", done.load(),
+                     tasks.size(), t.f->name, t.r->label, library_name(t.libm_side), t.progress.best.load(),
+                     left / 60, left % 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      }
+      std::fprintf(stderr, "\r\033[K");
+    });
+  parallel_for(tasks.size(), threads, [&](std::size_t k) {
+    hunt_task& t = tasks[k];
+    latest.store(k);
+    std::vector<worst_case> starts;
+    if (const worst_row* w = kestrix_test::find_row(old, t.f->name, t.r->label, library_name(t.libm_side)))
+      starts.push_back(w->w);
+    kestrix_test::hunt_budget b;
+    b.seconds = t.seconds;
+    // A new seed per run unless one is given: each run searches afresh and
+    // the table keeps the worst of all runs.
+    std::uint64_t base = o.seed_given ? o.seed : o.seed ^ static_cast<std::uint64_t>(std::time(nullptr));
+    t.found = kestrix_test::hunt_range(*t.f, *t.r, t.libm_side, b,
+                                       kestrix_test::range_seed(t.f->name, t.r->label, base + (t.libm_side ? 1 : 0)),
+                                       starts, &t.progress);
+    ++done;
+  });
+  finished.store(true);
+  if (display.joinable()) display.join();
+
+  // The table in the order of the range tables: hunted rows, and the old
+  // rows of functions not hunted this time.
+  std::vector<worst_row> rows;
+  for (const function_entry& f : kestrix_test::all_functions())
+    for (const accuracy_range& r : f.ranges)
+      for (int side = 0; side < 2; ++side) {
+        const char* lib = library_name(side == 1);
+        const hunt_task* hit = nullptr;
+        for (const hunt_task& t : tasks)
+          if (t.f == &f && t.r == &r && t.libm_side == (side == 1)) hit = &t;
+        if (hit && hit->found.ulps >= 0) rows.push_back({f.name, r.label, lib, hit->found});
+        else if (const worst_row* w = kestrix_test::find_row(old, f.name, r.label, lib)) rows.push_back(*w);
+      }
+  std::string out = o.out.empty() ? o.worst : o.out;
+  if (!kestrix_test::write_worst_cases(out, rows)) {
+    std::fprintf(stderr, "kestrix-accuracy: cannot write %s\n", out.c_str());
+    return 1;
+  }
+
+  std::printf("# Worst cases hunted over %.0f s on %u threads\n\n", o.seconds, threads);
+  std::printf("| function | range | bound | kestrix worst | at | found by | libm worst | at | found by |\n");
+  std::printf("|---|---|---:|---:|---|---|---:|---|---|\n");
+  int status = 0;
+  for (const function_entry* f : chosen)
+    for (const accuracy_range& r : f->ranges) {
+      const worst_row* k = kestrix_test::find_row(rows, f->name, r.label, "kestrix");
+      const worst_row* m = kestrix_test::find_row(rows, f->name, r.label, "libm");
+      auto at = [&](const worst_row* w) {
+        return f->arity == 2 ? hex(w->w.x) + ", " + hex(w->w.y) : hex(w->w.x);
+      };
+      std::printf("| %s | %s | %s |", f->name, r.label, fixed(r.bound_ulps, 2).c_str());
+      if (k) std::printf(" %s | `%s` | %s |", fixed(k->w.ulps, 3).c_str(), at(k).c_str(), k->w.found_by.c_str());
+      else std::printf(" — | — | — |");
+      if (m) std::printf(" %s | `%s` | %s |\n", fixed(m->w.ulps, 3).c_str(), at(m).c_str(), m->w.found_by.c_str());
+      else std::printf(" — | — | — |\n");
+      if (k && !(k->w.ulps <= r.bound_ulps)) {
+        std::fprintf(stderr, "kestrix-accuracy: %s over %s: worst case %.4f ulp at %s exceeds the bound %.2f\n",
+                     f->name, r.label, k->w.ulps, at(k).c_str(), r.bound_ulps);
+        status = 1;
+      }
+    }
+  std::printf("\nkestrix-accuracy: %zu ranges hunted, table %s\n", tasks.size(), out.c_str());
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -274,7 +467,10 @@ int main(int argc, char** argv) {
       return argv[++i];
     };
     if (a == "--samples") o.samples = std::strtol(value().c_str(), nullptr, 0);
-    else if (a == "--seed") o.seed = std::strtoull(value().c_str(), nullptr, 0);
+    else if (a == "--seed") {
+      o.seed = std::strtoull(value().c_str(), nullptr, 0);
+      o.seed_given = true;
+    }
     else if (a == "--func") {
       std::string v = value();
       for (std::size_t p = 0, q; p <= v.size(); p = q + 1) {
@@ -287,6 +483,10 @@ int main(int argc, char** argv) {
     else if (a == "--plot-samples") o.plot_samples = static_cast<unsigned>(std::strtoul(value().c_str(), nullptr, 0));
     else if (a == "--threads") o.threads = static_cast<unsigned>(std::strtoul(value().c_str(), nullptr, 0));
     else if (a == "--list") list = true;
+    else if (a == "--hunt") o.hunt = true;
+    else if (a == "--seconds") o.seconds = std::strtod(value().c_str(), nullptr);
+    else if (a == "--worst") o.worst = value();
+    else if (a == "--out") o.out = value();
     else if (a == "--help" || a == "-h") {
       usage(stdout);
       return 0;
@@ -324,6 +524,9 @@ int main(int argc, char** argv) {
   // MPFR keeps its exponent range per thread only when built thread-safe.
   unsigned threads = o.threads ? o.threads : std::max(1u, std::thread::hardware_concurrency());
   if (!mpfr_buildopt_tls_p()) threads = 1;
+  if (o.hunt) return run_hunt(chosen, o, threads);
+  std::vector<worst_row> worst;
+  kestrix_test::read_worst_cases(o.worst, &worst);
 
   std::vector<task> tasks;
   for (const function_entry* f : chosen)
@@ -337,7 +540,7 @@ int main(int argc, char** argv) {
     (libm_side ? t.m : t.k) =
         kestrix_test::measure(*t.f, *t.r, libm_side, n, kestrix_test::range_seed(t.f->name, t.r->label, o.seed));
   });
-  print_markdown(tasks, o, argc, argv);
+  print_markdown(tasks, worst, o, argc, argv);
 
   int status = 0;
   if (!o.csv.empty() && !write_csv(tasks, o.csv)) {
