@@ -44,6 +44,8 @@ struct planted_case {
   double fault_ulps;
 };
 
+void PrintTo(const planted_case& c, std::ostream* os) { *os << c.name; }
+
 class hunt_planted : public ::testing::TestWithParam<planted_case> {};
 
 TEST_P(hunt_planted, finds_the_fault_that_sampling_misses) {

@@ -2,10 +2,10 @@
 // on each branch of their methods and both signs, the cube root over all
 // binades and both iteration forms, the hypotenuse over wide exponent spreads
 // and near overflow and underflow, and next-value stepping, bit for bit.
-// Each bound is the larger of the maxima measured over the default samples and
-// over 400000 samples of a different seed, rounded up a little: what the
-// method reaches, so a longer run (KESTRIX_ACCURACY_SCALE) holds too and a
-// wrong branch or constant fails.
+// Each bound is the larger of the maxima measured over the default samples,
+// over 400000 samples of a different seed and at the range's worst known case
+// (worst_cases.csv), rounded up a little: what the method reaches, so a longer
+// run (KESTRIX_ACCURACY_SCALE) holds too and a wrong branch or constant fails.
 #include <kestrix/math.h>
 #include <float.h>
 #include <math.h>
@@ -136,8 +136,8 @@ std::vector<function_entry> elementary_functions() {
 
   std::vector<accuracy_range> acosh_ranges = {
       {"series 1 + [2^-63, 2^-31.5)", 0, 0, sampling::uniform, 20000, 1.6},
-      {"log1p branch 1 + [2^-31.5, 0.5)", 0, 0, sampling::uniform, 20000, 2.8},
-      {"log branch [1.5, 2^31.5]", 1.5L, 1 / re, sampling::log_uniform, 20000, 2.2},
+      {"log1p branch 1 + [2^-31.5, 0.5)", 0, 0, sampling::uniform, 20000, 3.05},
+      {"log branch [1.5, 2^31.5]", 1.5L, 1 / re, sampling::log_uniform, 20000, 2.35},
       {"log + ln2 (2^31.5, LDBL_MAX]", 1 / re, big, sampling::log_uniform, 20000, 1.4},
   };
   acosh_ranges[0].generate = one_plus<-63, -32>;
@@ -153,11 +153,11 @@ std::vector<function_entry> elementary_functions() {
       {"x itself (2^-16000, 2^-31.5)", 0x1p-16000L, re, sampling::log_uniform, 10000, 0.5},
       {"series [2^-31.5, 2^-15.75)", re, fre, sampling::log_uniform, 20000, 0.8},
       {"sqrt1pm1 branch [2^-15.75, 0.5)", fre, 0.5L, sampling::log_uniform, 20000, 3.0},
-      {"log branch [0.5, 2^31.5]", 0.5L, 1 / re, sampling::log_uniform, 20000, 3.8},
+      {"log branch [0.5, 2^31.5]", 0.5L, 1 / re, sampling::log_uniform, 20000, 4},
       {"log + ln2 (2^31.5, LDBL_MAX]", 1 / re, big, sampling::log_uniform, 20000, 1.4},
       {"negative series (-2^-15.75, -2^-31.5]", -fre, -re, sampling::log_uniform, 10000, 0.8},
       {"negative sqrt1pm1 branch (-0.5, -2^-15.75]", -0.5L, -fre, sampling::log_uniform, 10000, 3.0},
-      {"negative log branch [-2^31.5, -0.5]", -1 / re, -0.5L, sampling::log_uniform, 10000, 3.8},
+      {"negative log branch [-2^31.5, -0.5]", -1 / re, -0.5L, sampling::log_uniform, 10000, 4.1},
       {"negative log + ln2 [-LDBL_MAX, -2^31.5)", -big, -1 / re, sampling::log_uniform, 10000, 1.4},
   };
 
@@ -170,7 +170,7 @@ std::vector<function_entry> elementary_functions() {
       {"negative series (-2^-15.75, -2^-31.5]", -fre, -re, sampling::log_uniform, 10000, 0.8},
       {"negative log1p difference (-0.5, -2^-15.75]", -0.5L, -fre, sampling::log_uniform, 10000, 2.9},
       {"negative quotient (-1, -0.5]", -1 + 0x1p-64L, -0.5L, sampling::uniform, 10000, 1.7},
-      {"negative near -1: -1 + [2^-64, 2^-2]", 0, 0, sampling::uniform, 10000, 1.5},
+      {"negative near -1: -1 + [2^-64, 2^-2]", 0, 0, sampling::uniform, 10000, 1.65},
   };
   atanh_ranges[4].generate = [](sample_stream& s, long double* x, long double*) {
     *x = 1 - s.log_uniform(0x1p-64L, 0.25L);
@@ -192,7 +192,7 @@ std::vector<function_entry> elementary_functions() {
   std::vector<accuracy_range> hypot_ranges = {
       {"[2^-64, 2^64] both", 0x1p-64L, 0x1p64L, sampling::log_uniform, 20000, 2.0, 0x1p-64L, 0x1p64L,
        sampling::log_uniform},
-      {"[1, 2] both", 1.0L, 2.0L, sampling::uniform, 20000, 1.9, 1.0L, 2.0L, sampling::uniform},
+      {"[1, 2] both", 1.0L, 2.0L, sampling::uniform, 20000, 2, 1.0L, 2.0L, sampling::uniform},
       {"wide exponent spreads, up to 2^80", 0, 0, sampling::uniform, 20000, 2.0},
       {"near overflow", 0, 0, sampling::uniform, 20000, 2.0},
       {"near underflow, subnormal results", 0, 0, sampling::uniform, 20000, 2.0},

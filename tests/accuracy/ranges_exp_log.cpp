@@ -26,17 +26,17 @@ std::vector<function_entry> exp_log_functions() {
            // x = -0xc.00bd5af40edd5bfp-5 (about -0.09379), found by fuzzing.
            {"[-0.5, 0.5]", -0.5L, 0.5L, sampling::uniform, 100000, 2.5},
            {"tiny [2^-70, 2^-20]", 0x1p-70L, 0x1p-20L, sampling::log_uniform, 100000, 1.0},
-           {"[0.5, 1e4900]", 0.5L, 1e4900L, sampling::log_uniform, 100000, 1.0},
+           {"[0.5, 1e4900]", 0.5L, 1e4900L, sampling::log_uniform, 100000, 2.25},
        },
        // The library's own checks end at -1; the rest is the platform's.
        {-1, -0.5L, 0.5L}},
       {"expm1", 1, kestrix_expm1l, ::expm1l, nullptr, nullptr, ref_expm1, false,
        {
-           {"rational [-0.5, 0.5]", -0.5L, 0.5L, sampling::uniform, 100000, 2.25},
+           {"rational [-0.5, 0.5]", -0.5L, 0.5L, sampling::uniform, 100000, 2.65},
            {"tiny [2^-70, 2^-20]", 0x1p-70L, 0x1p-20L, sampling::log_uniform, 100000, 1.6},
-           {"(0.5, top]", 0.5L, expm1_top, sampling::log_uniform, 100000, 2.0},
+           {"(0.5, top]", 0.5L, expm1_top, sampling::log_uniform, 100000, 2.15},
            {"[11356, top]", 11356.0L, expm1_top, sampling::uniform, 100000, 1.0},
-           {"[-11400, -0.5)", -11400.0L, -0.5L, sampling::log_uniform, 100000, 1.7},
+           {"[-11400, -0.5)", -11400.0L, -0.5L, sampling::log_uniform, 100000, 1.8},
        },
        // x itself below 2^-63, the rational form up to 0.5, expl(x) - 1
        // beyond, -1 from -11356 on and the overflow cut-off at the top.

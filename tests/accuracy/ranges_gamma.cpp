@@ -3,7 +3,7 @@
 // and reflection below zero, tiny arguments) and lgamma by region (reflection,
 // tiny, small with its zeros at 1 and 2, log of Gamma from 15, Lanczos from
 // 100). Each bound is the largest error seen over eight times the default
-// samples, rounded up. Near the zeros of lgamma below -2 the error is
+// samples or at the range's worst known case (worst_cases.csv), rounded up. Near the zeros of lgamma below -2 the error is
 // absolute: that range measures it in units of 2^-64 (gamma_tables_test.cpp
 // clusters points at each zero).
 #include <kestrix/math.h>
@@ -37,14 +37,14 @@ std::vector<accuracy_range> tgamma_ranges() {
       {"integers 1 to 26 (exact)", 1, 26, sampling::uniform, 200, 0},
       {"integers 27 to 169 (table)", 27, 169, sampling::uniform, 1000, 0.5},
       {"integers 170 to 1754 (Lanczos)", 170, 1754, sampling::uniform, 1000, 4.5},
-      {"(0, 1)", 0, 1, sampling::uniform, 20000, 12.5},
+      {"(0, 1)", 0, 1, sampling::uniform, 20000, 13.25},
       {"(1, 20)", 1, 20, sampling::uniform, 20000, 24},
-      {"(20, 170)", 20, 170, sampling::uniform, 10000, 18},
-      {"(170, 1755.54) to overflow", 170, 1755.54L, sampling::uniform, 4000, 16},
-      {"recurrence (-20, 0)", -20, 0, sampling::uniform, 20000, 9.5},
-      {"reflection (-1754.5, -20)", -1754.5L, -20, sampling::uniform, 4000, 16.5},
+      {"(20, 170)", 20, 170, sampling::uniform, 10000, 21},
+      {"(170, 1755.54) to overflow", 170, 1755.54L, sampling::uniform, 4000, 17.3},
+      {"recurrence (-20, 0)", -20, 0, sampling::uniform, 20000, 13.15},
+      {"reflection (-1754.5, -20)", -1754.5L, -20, sampling::uniform, 4000, 19.85},
       {"tiny (2^-16383, root_eps)", 0x1p-16383L, root_eps, sampling::log_uniform, 10000, 1.5},
-      {"tiny (-root_eps, -2^-16383)", -root_eps, -0x1p-16383L, sampling::log_uniform, 10000, 10},
+      {"tiny (-root_eps, -2^-16383)", -root_eps, -0x1p-16383L, sampling::log_uniform, 10000, 12.4},
   };
   v[0].generate = [](sample_stream& s, long double* x, long double*) {
     *x = static_cast<long double>(1 + s.next() % 26);
@@ -113,16 +113,16 @@ std::vector<long double> lgamma_thresholds() {
 
 std::vector<accuracy_range> lgamma_ranges() {
   std::vector<accuracy_range> v = {
-      {"reflection (-2, -root_eps)", -2, -root_eps, sampling::uniform, 20000, 3.6},
-      {"reflection (-1e6, -20)", -1e6L, -20, sampling::log_uniform, 10000, 3.4},
+      {"reflection (-2, -root_eps)", -2, -root_eps, sampling::uniform, 20000, 3.8},
+      {"reflection (-1e6, -20)", -1e6L, -20, sampling::log_uniform, 10000, 28.2},
       {"tiny (-root_eps, 0)", -root_eps, -0x1p-16445L, sampling::log_uniform, 10000, 1},
       {"tiny (0, root_eps)", 0x1p-16445L, root_eps, sampling::log_uniform, 10000, 1},
-      {"small (root_eps, 1)", root_eps, 1, sampling::log_uniform, 20000, 2.7},
-      {"small (1, 15)", 1, 15, sampling::uniform, 20000, 3.5},
+      {"small (root_eps, 1)", root_eps, 1, sampling::log_uniform, 20000, 2.95},
+      {"small (1, 15)", 1, 15, sampling::uniform, 20000, 3.85},
       {"near the zero at 1", 0.875L, 1.125L, sampling::uniform, 10000, 3.2},
       {"near the zero at 2", 1.875L, 2.125L, sampling::uniform, 10000, 2.7},
       {"log of Gamma (15, 100)", 15, 100, sampling::uniform, 10000, 1.3},
-      {"Lanczos (100, 1e4928)", 100, 1e4928L, sampling::log_uniform, 10000, 2.3},
+      {"Lanczos (100, 1e4928)", 100, 1e4928L, sampling::log_uniform, 10000, 2.6},
       // Near its zeros the reflection keeps an absolute accuracy only (a few
       // ulp of log Gamma(-z), up to 2^-59 at 42 = log 19!).
       {"near the zeros on (-20, -2), absolute x 2^-64", -20, -2, sampling::uniform, 20000, 128},

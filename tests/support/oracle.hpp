@@ -48,7 +48,8 @@ struct accuracy_range {
   long double lo, hi;          // x
   sampling how;
   unsigned samples;            // default-suite sample count
-  double bound_ulps;           // what the method reaches; 0 for exact functions
+  double bound_ulps;           // what the method reaches, at least the range's worst known
+                               // case (worst_cases.csv) rounded up a little; 0 for exact functions
   long double lo2 = 0, hi2 = 0;  // y, for two-argument functions
   sampling how2 = sampling::uniform;
   // Optional generator that replaces the spacing above (wide exponent spreads).
