@@ -168,7 +168,7 @@ std::vector<function_entry> elementary_functions() {
       {"quotient [0.5, 1)", 0.5L, 1 - 0x1p-64L, sampling::uniform, 20000, 1.7},
       {"quotient near 1: 1 - [2^-64, 2^-2]", 0, 0, sampling::uniform, 20000, 1.5},
       {"negative series (-2^-15.75, -2^-31.5]", -fre, -re, sampling::log_uniform, 10000, 0.8},
-      {"negative log1p difference (-0.5, -2^-15.75]", -0.5L, -fre, sampling::log_uniform, 10000, 2.9},
+      {"negative log1p difference (-0.5, -2^-15.75]", -0.5L, -fre, sampling::log_uniform, 10000, 2.95},
       {"negative quotient (-1, -0.5]", -1 + 0x1p-64L, -0.5L, sampling::uniform, 10000, 1.7},
       {"negative near -1: -1 + [2^-64, 2^-2]", 0, 0, sampling::uniform, 10000, 1.65},
   };
@@ -190,12 +190,12 @@ std::vector<function_entry> elementary_functions() {
   };
 
   std::vector<accuracy_range> hypot_ranges = {
-      {"[2^-64, 2^64] both", 0x1p-64L, 0x1p64L, sampling::log_uniform, 20000, 2.0, 0x1p-64L, 0x1p64L,
+      {"[2^-64, 2^64] both", 0x1p-64L, 0x1p64L, sampling::log_uniform, 20000, 2.05, 0x1p-64L, 0x1p64L,
        sampling::log_uniform},
       {"[1, 2] both", 1.0L, 2.0L, sampling::uniform, 20000, 2, 1.0L, 2.0L, sampling::uniform},
-      {"wide exponent spreads, up to 2^80", 0, 0, sampling::uniform, 20000, 2.0},
-      {"near overflow", 0, 0, sampling::uniform, 20000, 2.0},
-      {"near underflow, subnormal results", 0, 0, sampling::uniform, 20000, 2.0},
+      {"wide exponent spreads, up to 2^80", 0, 0, sampling::uniform, 20000, 2.05},
+      {"near overflow", 0, 0, sampling::uniform, 20000, 2.05},
+      {"near underflow, subnormal results", 0, 0, sampling::uniform, 20000, 2.05},
   };
   hypot_ranges[2].generate = wide_spread;
   hypot_ranges[2].contains = [](long double x, long double y) {

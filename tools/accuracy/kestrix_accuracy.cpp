@@ -391,9 +391,12 @@ int run_hunt(const std::vector<const function_entry*>& chosen, const options& o,
   parallel_for(tasks.size(), threads, [&](std::size_t k) {
     hunt_task& t = tasks[k];
     latest.store(k);
+    // The known worst cases of both libraries: each library is measured at
+    // the other's worst argument too.
     std::vector<worst_case> starts;
-    if (const worst_row* w = kestrix_test::find_row(old, t.f->name, t.r->label, library_name(t.libm_side)))
-      starts.push_back(w->w);
+    for (bool side : {t.libm_side, !t.libm_side})
+      if (const worst_row* w = kestrix_test::find_row(old, t.f->name, t.r->label, library_name(side)))
+        starts.push_back(w->w);
     kestrix_test::hunt_budget b;
     b.seconds = t.seconds;
     // A new seed per run unless one is given: each run searches afresh and
