@@ -213,6 +213,22 @@ KESTRIX_MATH_FORCEINLINE bool step_on_bits_of_ordered(std::uint64_t m, unsigned 
   return step_in_lowest_binades(m, se, grow, next, next_field, rm, rse);
 }
 
+// A normal value above the lowest binade: exponent field 2 to 0x7ffe, the
+// integer bit set. Its binade key orders it against every ordered value of
+// another key, zeros, subnormals, pseudo-denormals (all below 2 LDBL_MIN)
+// and infinities included.
+KESTRIX_MATH_FORCEINLINE bool normal_above_lowest_binade(std::uint64_t m, unsigned se) {
+  return (se & 0x7fff) - 2u < 0x7ffdu && static_cast<std::int64_t>(m) < 0;
+}
+
+// An operand the unit orders: field 0 (zeros, subnormals, pseudo-denormals),
+// or the integer bit set with a field below 0x7fff or an infinity's
+// significand. Not: NaNs, unnormals, pseudo-infinities, pseudo-NaNs.
+KESTRIX_MATH_FORCEINLINE bool ordered_operand(std::uint64_t m, unsigned se) {
+  const unsigned field = se & 0x7fff;
+  return (field == 0) | ((static_cast<std::int64_t>(m) < 0) & ((field != 0x7fff) | (m == tools::integer_bit)));
+}
+
 // One quiet comparison of x with y, both results from its flags: unequal
 // (ordered and not equal) and down (y < x).
 KESTRIX_MATH_FORCEINLINE void compare_quietly(long double x, long double y, bool* unequal, bool* down) {
@@ -281,6 +297,16 @@ KESTRIX_MATH_COLD typename tools::promote_args<T, U>::type nextafter_by_the_meth
 // whatever the bits leave to the method, take float_next or float_prior.
 template <class T, class U, class Policy>
 typename tools::promote_args<T, U>::type nextafter(const T& val, const U& direction, const Policy& pol) {
+  const std::uint64_t mx = tools::significand_bits(val), my = tools::significand_bits(direction);
+  const unsigned sx = tools::sign_exponent_bits(val), sy = tools::sign_exponent_bits(direction);
+  const int kx = tools::binade_key(sx), ky = tools::binade_key(sy);
+  if (KESTRIX_MATH_LIKELY(detail::normal_above_lowest_binade(mx, sx) && detail::ordered_operand(my, sy) && kx != ky)) {
+    // Of another sign or binade than val: ordered by the keys, without the unit.
+    std::uint64_t m;
+    unsigned se;
+    if (KESTRIX_MATH_LIKELY(detail::step_on_bits_of_ordered(mx, sx, kx < ky, &m, &se))) return tools::from_x87_bits(se, m);
+    return detail::nextafter_by_the_method(val, direction, pol);
+  }
   bool unequal, down;
   detail::compare_quietly(val, direction, &unequal, &down);
   if (KESTRIX_MATH_LIKELY(unequal)) {  // both ordered, so valid or infinite, and unequal
