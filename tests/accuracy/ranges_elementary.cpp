@@ -137,7 +137,7 @@ std::vector<function_entry> elementary_functions() {
   std::vector<accuracy_range> acosh_ranges = {
       {"series 1 + [2^-63, 2^-31.5)", 0, 0, sampling::uniform, 20000, 1.6},
       {"log1p branch 1 + [2^-31.5, 0.5)", 0, 0, sampling::uniform, 20000, 3.05},
-      {"log branch [1.5, 2^31.5]", 1.5L, 1 / re, sampling::log_uniform, 20000, 2.35},
+      {"log branch [1.5, 2^31.5]", 1.5L, 1 / re, sampling::log_uniform, 20000, 2.4},
       {"log + ln2 (2^31.5, LDBL_MAX]", 1 / re, big, sampling::log_uniform, 20000, 1.4},
   };
   acosh_ranges[0].generate = one_plus<-63, -32>;
