@@ -74,7 +74,10 @@ KESTRIX_MATH_COLD T round_in_floating_point(T v, const Policy& pol) {
 // result is the exactly rounded value, is rounded on its bits: the magnitude
 // n above with v's sign, as a 64-bit integer that fild converts exactly
 // (n = 0 gives +0, as the method does for (-0.5, 0.5)). A valid |v| >= 2^63
-// is integral and comes back as it is, loaded from where it lies; field 0
+// is integral and comes back as it is, rebuilt from the fields already read
+// by one 8-byte and one 2-byte store, whose load forwards (loading it from
+// the caller's slot instead kept a stack frame and ran 1.1 to 1.2 x libm's
+// time there); field 0
 // (zeros, subnormals, pseudo-denormals) is below 0.5. The rest takes the
 // method.
 template <class T, class Policy>
@@ -87,7 +90,8 @@ KESTRIX_MATH_FORCEINLINE T round(const T& v, const Policy& pol, round_tag) {
     const long long r = static_cast<long long>((se & 0x8000) ? 0 - n : n);
     return static_cast<T>(r);  // fild: exact, +0 for 0
   }
-  if (KESTRIX_MATH_LIKELY(field >= 16383 + 63 && field < 0x7fff && (m & tools::integer_bit) != 0)) return tools::load(v);
+  if (KESTRIX_MATH_LIKELY(field >= 16383 + 63 && field < 0x7fff && (m & tools::integer_bit) != 0))
+    return tools::from_x87_bits(se, m);
   if (field == 0) return T(0);  // zeros, subnormals, pseudo-denormals: below 0.5
   return round_in_floating_point(v, pol);
 }
