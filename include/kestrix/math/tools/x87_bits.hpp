@@ -83,6 +83,20 @@ KESTRIX_MATH_FORCEINLINE bool both_normal(std::uint64_t mx, unsigned sx, std::ui
   return static_cast<std::int64_t>(mx & my) < 0 && (sx & 0x7fff) - 1u < 0x7ffeu && (sy & 0x7fff) - 1u < 0x7ffeu;
 }
 
+// Of two normal values of different sign or binade, whether y is the larger,
+// decided by their sign and exponent fields alone (read where the values
+// lie). False, deciding nothing, for every other pair: the same binade,
+// zeros, subnormals, infinities, NaNs, and the encodings the unit rejects or
+// reads as another, which need the unit's own comparison.
+KESTRIX_MATH_FORCEINLINE bool ordered_by_binade(const long double& x, const long double& y, bool* y_larger) {
+  const std::uint64_t mx = significand_bits(x), my = significand_bits(y);
+  const unsigned sx = sign_exponent_bits(x), sy = sign_exponent_bits(y);
+  if (!both_normal(mx, sx, my, sy)) return false;
+  const int kx = binade_key(sx), ky = binade_key(sy);
+  *y_larger = kx < ky;
+  return kx != ky;
+}
+
 }  // namespace tools
 }  // namespace math
 }  // namespace kestrix

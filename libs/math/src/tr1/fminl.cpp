@@ -24,11 +24,7 @@ KESTRIX_MATH_FORCEINLINE long double fmin_of_any(long double x, long double y) {
 
 extern "C" KESTRIX_MATH_EXPORT long double kestrix_fminl(long double x, long double y) {
   namespace tools = kestrix::math::tools;
-  const std::uint64_t mx = tools::significand_bits(x), my = tools::significand_bits(y);
-  const unsigned sx = tools::sign_exponent_bits(x), sy = tools::sign_exponent_bits(y);
-  if (KESTRIX_MATH_LIKELY(tools::both_normal(mx, sx, my, sy))) {
-    const int kx = tools::binade_key(sx), ky = tools::binade_key(sy);
-    if (KESTRIX_MATH_LIKELY(kx != ky)) return tools::load(tools::select(ky < kx, x, y));
-  }
+  bool y_larger;
+  if (KESTRIX_MATH_LIKELY(tools::ordered_by_binade(x, y, &y_larger))) return tools::load(tools::select(!y_larger, x, y));
   return fmin_of_any(x, y);
 }
