@@ -45,21 +45,20 @@ template <class Policy> KESTRIX_MATH_COLD long double log1p_at_or_below_minus_on
 // below -1 (the field is below 0xbfff: positive values, NaNs with the sign
 // clear, and everything above -1); the rest (x <= -1, -inf, negative NaNs
 // and rejected encodings with the sign set and field 0xbfff or more) takes
-// the comparisons, out of line. The platform call then gets the argument in
-// a fresh slot written by two 8-byte stores, as any caller's, whose 10-byte
-// load forwards; as a tail call the compiler would store the argument back
-// into its own slot, over the caller's stores, and that load would stall
-// (the empty asm on the result keeps the call a call). Inside the families
-// the argument is in a register, where the two comparisons cost less than a
-// trip through memory.
+// the comparisons, out of line. The platform call is then a tail jump
+// through the GOT (the entry point's source is built without the PLT): the
+// compiler writes the argument back into its slot as one 8-byte and one
+// 4-byte store, whose 10-byte load forwards, and the platform's return goes
+// straight to our caller. Against a call with a fresh slot this took the
+// checks from 1.01-1.06 to 1.00-1.03 x the platform's time in one session.
+// Inside the families the argument is in a register, where the two
+// comparisons cost less than a trip through memory.
 template <class Policy>
 KESTRIX_MATH_FORCEINLINE long double log1p(long double x, const Policy& pol) {
   if (std::is_same<Policy, policies::c_policy>::value) {
     if (KESTRIX_MATH_UNLIKELY(tools::sign_exponent_bits(x) >= 0xbfff))
       return detail::log1p_at_or_below_minus_one(x, pol);
-    long double r = ::log1pl(x);
-    __asm__("" : "+t"(r));
-    return r;
+    return ::log1pl(x);
   }
   return detail::log1p_checked(x, pol);
 }

@@ -11,8 +11,8 @@
 // (maximum if v > 0, else minimum; a NaN gives the minimum).
 //
 // Both are computed on the bits where that gives the method's result: a
-// valid |v| < 2^62 is rounded as an integer operation on its significand
-// (no floating-point operation, no branch on the value), the integer
+// valid v with 0.5 <= |v| < 2^62 is rounded as an integer operation on its
+// significand (no floating-point operation, no branch on the value), the integer
 // returned as it is (lround, llround) or converted exactly by fild (round,
 // under the library's control word, under which the method is exact). The
 // method itself, in floating point, is kept for the rest.
@@ -33,22 +33,19 @@ namespace detail {
 
 struct round_tag {};
 
-// floor(|v| + 1/2) on the bits of a valid operand below 2^62 (exponent
-// field at most 16383 + 61, integer bit set): with the integer bit at
-// 2^(field - 16383), the significand shifted right by 16383 + 62 - field
-// (1 or more) is 2|v| truncated, below 2^63, and (that + 1) / 2 rounds
-// halfway cases up. Below 0.5 (field under 16382) the shift is 64 or more and
-// the magnitude 0. At most 2^62.
-KESTRIX_MATH_FORCEINLINE std::uint64_t rounded_magnitude(std::uint64_t m, unsigned field) {
-  const unsigned shift = 16383 + 62 - field;
-  const std::uint64_t keep = std::uint64_t(0) - static_cast<std::uint64_t>(shift < 64);  // a mask, not a branch
-  const std::uint64_t twice = (m >> (shift & 63)) & keep;
-  return (twice + 1) >> 1;
-}
+// For a valid operand, its exponent field minus 16382: 0 for |v| in
+// [0.5, 1), 62 for [2^61, 2^62), and as an unsigned number above 62 for
+// everything else, below 0.5 included, so that one comparison picks the
+// operands rounded on their bits.
+KESTRIX_MATH_FORCEINLINE unsigned binades_above_half(unsigned se) { return (se & 0x7fff) - 16382; }
 
-// The common operands, rounded on the bits: valid, below 2^62 in magnitude.
-KESTRIX_MATH_FORCEINLINE bool round_on_bits(std::uint64_t m, unsigned field) {
-  return field <= 16383 + 61 && (m & tools::integer_bit) != 0;
+// floor(|v| + 1/2) on the bits of a valid operand with 0.5 <= |v| < 2^62
+// (above_half 0 to 62): with the integer bit at 2^(above_half - 1), the
+// significand shifted right by 63 - above_half (1 to 63, no mask needed) is
+// 2|v| truncated, below 2^63, and (that + 1) / 2 rounds halfway cases up.
+// At most 2^62.
+KESTRIX_MATH_FORCEINLINE std::uint64_t rounded_magnitude(std::uint64_t m, unsigned above_half) {
+  return ((m >> (~above_half & 63)) + 1) >> 1;
 }
 
 // The method in floating point: reached for |v| >= 2^62 but for the valid
@@ -70,30 +67,41 @@ KESTRIX_MATH_COLD T round_in_floating_point(T v, const Policy& pol) {
   return (d > 0.5L) ? f + T(1) : f;
 }
 
-// A valid |v| < 2^62 under the library's control word, where the method's
-// result is the exactly rounded value, is rounded on its bits: the magnitude
-// n above with v's sign, as a 64-bit integer that fild converts exactly
-// (n = 0 gives +0, as the method does for (-0.5, 0.5)). A valid |v| >= 2^63
-// is integral and comes back as it is, rebuilt from the fields already read
-// by one 8-byte and one 2-byte store, whose load forwards (loading it from
-// the caller's slot instead kept a stack frame and ran 1.1 to 1.2 x libm's
-// time there); field 0
-// (zeros, subnormals, pseudo-denormals) is below 0.5. The rest takes the
-// method.
+// Off the common paths, out of line and reading v again: valid |v| < 0.5
+// and field 0 (zeros, subnormals, pseudo-denormals) give +0 as the method
+// does under any control word; the rest takes the method.
+template <class T, class Policy>
+__attribute__((noinline)) T round_off_common(T v, const Policy& pol) {
+  const unsigned field = tools::sign_exponent_bits(v) & 0x7fff;
+  if (field == 0 || (field < 16382 && (tools::significand_bits(v) & tools::integer_bit) != 0)) return T(0);
+  return round_in_floating_point(v, pol);
+}
+
+// A valid v with 0.5 <= |v| < 2^62 under the library's control word, where
+// the method's result is the exactly rounded value, is rounded on its bits as
+// lround does (below), the integer converted exactly by fild. A valid
+// |v| >= 2^63 is integral and comes back as it is, rebuilt from the fields
+// already read by one 8-byte and one 2-byte store, whose load forwards
+// (loading it from the caller's slot instead kept a stack frame and ran 1.1
+// to 1.2 x libm's time there). That test comes first and is laid out straight
+// on, so that those operands return within the entry point's first 64-byte
+// line: libm returns them nearly as fast, while the integer path has time to
+// spare (a third of libm's). The rest is off the common paths.
 template <class T, class Policy>
 KESTRIX_MATH_FORCEINLINE T round(const T& v, const Policy& pol, round_tag) {
   const std::uint64_t m = tools::significand_bits(v);
   const unsigned se = tools::sign_exponent_bits(v);
-  const unsigned field = se & 0x7fff;
-  if (KESTRIX_MATH_LIKELY(round_on_bits(m, field) && tools::detail::library_control_word())) {
-    const std::uint64_t n = rounded_magnitude(m, field);
-    const long long r = static_cast<long long>((se & 0x8000) ? 0 - n : n);
-    return static_cast<T>(r);  // fild: exact, +0 for 0
+  const unsigned above_half = binades_above_half(se);
+  if (KESTRIX_MATH_LIKELY(static_cast<std::int64_t>(m) < 0)) {
+    if (KESTRIX_MATH_LIKELY(above_half - 64 < 0x7fff - 16382 - 64))  // 2^63 <= |v| < inf
+      return tools::from_x87_bits(se, m);
+    if (KESTRIX_MATH_LIKELY(above_half <= 62 && tools::detail::library_control_word())) {
+      const std::uint64_t n = rounded_magnitude(m, above_half);
+      const long long r = static_cast<long long>((se & 0x8000) ? 0 - n : n);
+      return static_cast<T>(r);  // fild: exact
+    }
   }
-  if (KESTRIX_MATH_LIKELY(field >= 16383 + 63 && field < 0x7fff && (m & tools::integer_bit) != 0))
-    return tools::from_x87_bits(se, m);
-  if (field == 0) return T(0);  // zeros, subnormals, pseudo-denormals: below 0.5
-  return round_in_floating_point(v, pol);
+  return round_off_common(v, pol);
 }
 
 }  // namespace detail
@@ -130,23 +138,37 @@ KESTRIX_MATH_COLD Result round_to_integer_beyond_2_62(T v, const Policy& pol, co
   return static_cast<Result>(tools::integral_to_llong(r));  // r integral and in range: exact
 }
 
-// A valid operand below 2^62 in magnitude is rounded on its bits, with no
-// floating-point operation and so under any control word: its rounded
-// magnitude (exactly |round(v)|, always in range) with v's sign. Without a
-// branch on the value, so that mixed magnitudes and signs cost what one does;
-// zeros, subnormals and pseudo-denormals give 0.
+// Off the common path: |v| < 0.5 (valid operands, zeros, subnormals and
+// pseudo-denormals give 0) and the rest, beyond 2^62 or rejected by the unit.
+// Out of line and reading v again, so that nothing the common path computes
+// stays live for it; not cold, so that the jump to it stays short, beside the
+// common path (see round_to_integer).
+template <class Result, class T, class Policy>
+__attribute__((noinline)) Result round_to_integer_off_common(T v, const Policy& pol, const char* function) {
+  const unsigned field = tools::sign_exponent_bits(v) & 0x7fff;
+  if (field < 16382 && ((tools::significand_bits(v) & tools::integer_bit) != 0 || field == 0)) return 0;
+  return round_to_integer_beyond_2_62<Result>(v, pol, function);
+}
+
+// A valid operand from 0.5 to below 2^62 in magnitude is rounded on its bits,
+// with no floating-point operation and so under any control word: its rounded
+// magnitude (exactly |round(v)|, always in range) with v's sign, without a
+// branch on the value. One unsigned comparison picks these operands and the
+// shift needs no mask, so that the path from the entry point to its return
+// (63 bytes in lround and llround) lies in the one 64-byte line at which the
+// entry point starts: in a loop of calls these cost what the front end
+// fetches, and a second line made them 5 to 10 % slower.
 template <class Result, class T, class Policy>
 KESTRIX_MATH_FORCEINLINE Result round_to_integer(const T& v, const Policy& pol, const char* function) {
   static_assert(sizeof(Result) == 8 && std::numeric_limits<Result>::is_signed, "64-bit two's complement target");
   const std::uint64_t m = tools::significand_bits(v);
   const unsigned se = tools::sign_exponent_bits(v);
-  const unsigned field = se & 0x7fff;
-  if (KESTRIX_MATH_LIKELY(round_on_bits(m, field))) {
-    const std::uint64_t n = rounded_magnitude(m, field);
+  const unsigned above_half = binades_above_half(se);
+  if (KESTRIX_MATH_LIKELY(static_cast<std::int64_t>(m) < 0 && above_half <= 62)) {
+    const std::uint64_t n = rounded_magnitude(m, above_half);
     return static_cast<Result>((se & 0x8000) ? 0 - n : n);
   }
-  if (field == 0) return 0;
-  return round_to_integer_beyond_2_62<Result>(v, pol, function);
+  return round_to_integer_off_common<Result>(v, pol, function);
 }
 
 }  // namespace detail

@@ -18,7 +18,13 @@ static_assert(std::numeric_limits<long double>::min_exponent == -16381,
 #error "kestrix-math must not be built with -ffast-math: the evaluation orders fix the last bits"
 #endif
 
-#define KESTRIX_MATH_EXPORT __attribute__((visibility("default")))
+// The entry points start on a 64-byte line. The common paths of the exact
+// functions are a few dozen bytes, and in a loop of calls their cost is what
+// the front end fetches: at the default 16-byte alignment, where each one
+// happened to fall decided up to 12 % of a call (lround's code ran 2.53 ns
+// per call from a line's start and 2.85 ns from 16 bytes into it, the same
+// loop, the same inputs). At most 63 bytes of padding per entry point.
+#define KESTRIX_MATH_EXPORT __attribute__((visibility("default"), aligned(64)))
 #define KESTRIX_MATH_FORCEINLINE inline __attribute__((always_inline))
 #define KESTRIX_MATH_COLD __attribute__((cold, noinline))
 #define KESTRIX_MATH_LIKELY(x) __builtin_expect(!!(x), 1)
