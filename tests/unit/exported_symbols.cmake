@@ -1,6 +1,8 @@
 # Compares the dynamic symbol table of the library with the export list:
 # exactly the names the version script lists as global, each under the
-# version node KESTRIX_MATH_1.0, and nothing else.
+# version node KESTRIX_MATH_1.0, and nothing else; and each entry point
+# starts on a 64-byte line, where the exact functions' common paths are laid
+# out to fit.
 file(READ "${MAP}" map_text)
 string(REGEX REPLACE "/\\*[^*]*\\*+([^/*][^*]*\\*+)*/" "" map_text "${map_text}")
 string(REGEX MATCH "global:(.*)local:" globals "${map_text}")
@@ -18,9 +20,14 @@ if(NOT rc EQUAL 0)
 endif()
 string(REPLACE "\n" ";" lines "${nm_out}")
 set(actual "")
+set(misaligned "")
 foreach(line IN LISTS lines)
-  if(line MATCHES "^[0-9a-f]+ [A-Za-z] (.+)$")
-    set(sym "${CMAKE_MATCH_1}")
+  if(line MATCHES "^[0-9a-f]*([0-9a-f][0-9a-f]) ([A-Za-z]) (.+)$")
+    set(low_byte "${CMAKE_MATCH_1}")
+    set(sym "${CMAKE_MATCH_3}")
+    if(CMAKE_MATCH_2 STREQUAL "T" AND NOT low_byte MATCHES "^[048c]0$")
+      list(APPEND misaligned "${sym}")
+    endif()
     if(sym STREQUAL "KESTRIX_MATH_1.0")
       continue()  # the version node's own definition
     endif()
@@ -39,5 +46,9 @@ foreach(n IN LISTS expected)
     message(FATAL_ERROR "${n} is not exported under KESTRIX_MATH_1.0")
   endif()
 endforeach()
+if(misaligned)
+  message(FATAL_ERROR "entry points not on a 64-byte line: ${misaligned}")
+endif()
+
 list(LENGTH expected count)
 message(STATUS "${count} exported symbols, all under KESTRIX_MATH_1.0")
