@@ -7,10 +7,11 @@
 // there costs two forwarded integer loads, while the x87 unit's own 10-byte
 // load and store do not forward to and from integer accesses on these
 // machines (a value stored with fstpt and read back as integers, or
-// assembled from smaller stores other than one 8-byte and one 2-byte store,
-// stalls the load until the stores retire). So the routines that decide on
-// the bits read them where the value lies and build a result with exactly
-// one 8-byte and one 2-byte store before the one 10-byte load that returns it.
+// assembled from smaller stores other than one 8-byte and one 2-byte or
+// 4-byte store, stalls the load until the stores retire). So the routines
+// that decide on the bits read them where the value lies and build a result
+// with exactly one 8-byte and one 2-byte store before the one 10-byte load
+// that returns it.
 #ifndef KESTRIX_MATH_TOOLS_X87_BITS_HPP
 #define KESTRIX_MATH_TOOLS_X87_BITS_HPP
 
