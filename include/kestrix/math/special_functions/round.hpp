@@ -48,6 +48,15 @@ KESTRIX_MATH_FORCEINLINE std::uint64_t rounded_magnitude(std::uint64_t m, unsign
   return ((m >> (~above_half & 63)) + 1) >> 1;
 }
 
+// The operands whose rounding is 0 on their bits alone, under any control
+// word: valid ones below 0.5 in magnitude, and field 0 (zeros, subnormals,
+// pseudo-denormals). Unnormals below 0.5 are not among them: the unit
+// rejects them, and they take the method as they always have.
+KESTRIX_MATH_FORCEINLINE bool rounds_to_zero_on_bits(const long double& v) {
+  const unsigned field = tools::sign_exponent_bits(v) & 0x7fff;
+  return field == 0 || (field < 16382 && (tools::significand_bits(v) & tools::integer_bit) != 0);
+}
+
 // The method in floating point: reached for |v| >= 2^62 but for the valid
 // ones from 2^63 on, non-finite v, the encodings the unit rejects, and under a caller's control word other than
 // the library's (whose reduced precision or directed rounding then decides
@@ -72,8 +81,7 @@ KESTRIX_MATH_COLD T round_in_floating_point(T v, const Policy& pol) {
 // does under any control word; the rest takes the method.
 template <class T, class Policy>
 __attribute__((noinline)) T round_off_common(T v, const Policy& pol) {
-  const unsigned field = tools::sign_exponent_bits(v) & 0x7fff;
-  if (field == 0 || (field < 16382 && (tools::significand_bits(v) & tools::integer_bit) != 0)) return T(0);
+  if (rounds_to_zero_on_bits(v)) return T(0);
   return round_in_floating_point(v, pol);
 }
 
@@ -145,8 +153,7 @@ KESTRIX_MATH_COLD Result round_to_integer_beyond_2_62(T v, const Policy& pol, co
 // common path (see round_to_integer).
 template <class Result, class T, class Policy>
 __attribute__((noinline)) Result round_to_integer_off_common(T v, const Policy& pol, const char* function) {
-  const unsigned field = tools::sign_exponent_bits(v) & 0x7fff;
-  if (field < 16382 && ((tools::significand_bits(v) & tools::integer_bit) != 0 || field == 0)) return 0;
+  if (rounds_to_zero_on_bits(v)) return 0;
   return round_to_integer_beyond_2_62<Result>(v, pol, function);
 }
 
