@@ -12,10 +12,10 @@
 //
 // Both are computed on the bits where that gives the method's result: a
 // valid v with 0.5 <= |v| < 2^62 is rounded as an integer operation on its
-// significand (no floating-point operation, no branch on the value), the integer
-// returned as it is (lround, llround) or converted exactly by fild (round,
-// under the library's control word, under which the method is exact). The
-// method itself, in floating point, is kept for the rest.
+// significand (no floating-point operation, no branch on the value), the
+// integer returned as it is (lround, llround) or converted exactly by fild
+// (round, under the library's control word, under which the method is
+// exact). The method itself, in floating point, is kept for the rest.
 #ifndef KESTRIX_MATH_SPECIAL_FUNCTIONS_ROUND_HPP
 #define KESTRIX_MATH_SPECIAL_FUNCTIONS_ROUND_HPP
 
@@ -48,6 +48,12 @@ KESTRIX_MATH_FORCEINLINE std::uint64_t rounded_magnitude(std::uint64_t m, unsign
   return ((m >> (~above_half & 63)) + 1) >> 1;
 }
 
+// round(v) as a 64-bit integer for those operands: the magnitude with v's sign.
+KESTRIX_MATH_FORCEINLINE std::int64_t rounded_on_bits(std::uint64_t m, unsigned se, unsigned above_half) {
+  const std::uint64_t n = rounded_magnitude(m, above_half);
+  return static_cast<std::int64_t>((se & 0x8000) ? 0 - n : n);
+}
+
 // The operands whose rounding is 0 on their bits alone, under any control
 // word: valid ones below 0.5 in magnitude, and field 0 (zeros, subnormals,
 // pseudo-denormals). Unnormals below 0.5 are not among them: the unit
@@ -58,9 +64,10 @@ KESTRIX_MATH_FORCEINLINE bool rounds_to_zero_on_bits(const long double& v) {
 }
 
 // The method in floating point: reached for |v| >= 2^62 but for the valid
-// ones from 2^63 on, non-finite v, the encodings the unit rejects, and under a caller's control word other than
-// the library's (whose reduced precision or directed rounding then decides
-// the subtraction and the step, as it always has).
+// ones from 2^63 on, non-finite v, the encodings the unit rejects, and under
+// a caller's control word other than the library's (whose reduced precision
+// or directed rounding then decides the subtraction and the step, as it
+// always has).
 template <class T, class Policy>
 KESTRIX_MATH_COLD T round_in_floating_point(T v, const Policy& pol) {
   if (KESTRIX_MATH_UNLIKELY(!(kestrix::math::isfinite)(v)))
@@ -103,11 +110,8 @@ KESTRIX_MATH_FORCEINLINE T round(const T& v, const Policy& pol, round_tag) {
   if (KESTRIX_MATH_LIKELY(static_cast<std::int64_t>(m) < 0)) {
     if (KESTRIX_MATH_LIKELY(above_half - 64 < 0x7fff - 16382 - 64))  // 2^63 <= |v| < inf
       return tools::from_x87_bits(se, m);
-    if (KESTRIX_MATH_LIKELY(above_half <= 62 && tools::detail::library_control_word())) {
-      const std::uint64_t n = rounded_magnitude(m, above_half);
-      const long long r = static_cast<long long>((se & 0x8000) ? 0 - n : n);
-      return static_cast<T>(r);  // fild: exact
-    }
+    if (KESTRIX_MATH_LIKELY(above_half <= 62 && tools::detail::library_control_word()))
+      return static_cast<T>(rounded_on_bits(m, se, above_half));  // fild: exact
   }
   return round_off_common(v, pol);
 }
@@ -171,10 +175,8 @@ KESTRIX_MATH_FORCEINLINE Result round_to_integer(const T& v, const Policy& pol, 
   const std::uint64_t m = tools::significand_bits(v);
   const unsigned se = tools::sign_exponent_bits(v);
   const unsigned above_half = binades_above_half(se);
-  if (KESTRIX_MATH_LIKELY(static_cast<std::int64_t>(m) < 0 && above_half <= 62)) {
-    const std::uint64_t n = rounded_magnitude(m, above_half);
-    return static_cast<Result>((se & 0x8000) ? 0 - n : n);
-  }
+  if (KESTRIX_MATH_LIKELY(static_cast<std::int64_t>(m) < 0 && above_half <= 62))
+    return static_cast<Result>(rounded_on_bits(m, se, above_half));
   return round_to_integer_off_common<Result>(v, pol, function);
 }
 
