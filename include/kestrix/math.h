@@ -8,6 +8,8 @@
 #ifndef KESTRIX_MATH_H
 #define KESTRIX_MATH_H
 
+#include <string.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -89,6 +91,38 @@ long double kestrix_tgammal(long double x);
  * lgamma(1) = lgamma(2) = +0 exactly. A NaN gives a NaN with errno untouched.
  * The sign of Gamma is not reported (no signgam is written). */
 long double kestrix_lgammal(long double x);
+
+/* The sign of Gamma(x), beside lgamma's log |Gamma(x)|, so that
+ * kestrix_gammasgnl(x) * expl(kestrix_lgammal(x)) is Gamma(x): +1 for x > 0
+ * (+inf included) and for +0, -1 for -0 (the signs of the one-sided limits,
+ * as C's tgamma(+-0) = +-inf), and for x < 0 not an integer, (-1)^k where k
+ * is the number of poles between x and 0 (-1 on (-1, 0), +1 on (-2, -1), ...);
+ * NaN at the negative integers and -inf, where Gamma has no sign, and for a
+ * NaN. Read from x's bits alone: exact, no call, errno never touched. Inline
+ * here, not an export of the library. */
+static inline long double kestrix_gammasgnl(long double x)
+{
+  unsigned long long m;
+  unsigned short se;
+  int e;
+  if (x != x) /* NaNs and the encodings the x87 unit rejects */
+    return __builtin_nanl("");
+  if (x > 0)
+    return 1.0L;
+  memcpy(&m, &x, 8);
+  memcpy(&se, (const unsigned char *)&x + 8, 2);
+  if (x == 0)
+    return (se & 0x8000) ? -1.0L : 1.0L;
+  e = (int)(se & 0x7fff) - 16383;
+  if (e < 0) /* -1 < x < 0, subnormals and pseudo-denormals included */
+    return -1.0L;
+  if (e >= 63) /* every |x| >= 2^63 is an integer, -inf a pole too */
+    return __builtin_nanl("");
+  if ((m << (e + 1)) == 0) /* no fraction bits: a negative integer */
+    return __builtin_nanl("");
+  /* floor(x) = -(n + 1) with n = floor(|x|): an odd count of poles for even n */
+  return ((m >> (63 - e)) & 1) ? 1.0L : -1.0L;
+}
 
 #ifdef __cplusplus
 }
