@@ -26,20 +26,13 @@ std::vector<case_id> all_cases() {
   return v;
 }
 
-// KESTRIX_ACCURACY_SCALE multiplies every sample count (the opt-in long run).
-unsigned scaled(unsigned n) {
-  const char* s = std::getenv("KESTRIX_ACCURACY_SCALE");
-  double k = s ? std::atof(s) : 1.0;
-  return k > 0 ? static_cast<unsigned>(n * k) : n;
-}
-
 void PrintTo(const case_id& c, std::ostream* os) { *os << c.f->name << " over " << c.r->label; }
 
 class accuracy : public ::testing::TestWithParam<case_id> {};
 
 TEST_P(accuracy, within_bound_of_mpfr) {
   const case_id& c = GetParam();
-  range_stats s = measure(*c.f, *c.r, false, scaled(c.r->samples), range_seed(c.f->name, c.r->label));
+  range_stats s = measure(*c.f, *c.r, false, scaled_samples(c.r->samples), range_seed(c.f->name, c.r->label));
   RecordProperty("max_ulps", std::to_string(s.max_ulps));
   if (c.f->exact) {
     EXPECT_EQ(s.exact_mismatches, 0u) << c.f->name << " over " << c.r->label << ": first mismatch at x = "

@@ -11,7 +11,9 @@
 
 #include <mpfr.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrix_model {
@@ -37,30 +39,40 @@ class m64 {
   m64& operator=(const m64& o);
   ~m64();
 
-  long double ld() const;  // exact
+  // Exact. A value that no arithmetic has touched since it came from a long
+  // double (through copies, negation and abs) keeps its ten bytes, as a
+  // value loaded and stored by the unit does: a pseudo-denormal stays one,
+  // a signalling NaN stays signalling. Arithmetic results are canonical.
+  long double ld() const;
+  bool is_nan() const;  // any encoding the unit treats as a NaN
   mpfr_srcptr get() const { return v_; }
   mpfr_ptr get() { return v_; }
 
   // The result of an MPFR operation already written into this value at 64
   // bits with ternary t, brought into the x87 range (overflow, subnormal
   // rounding); the raw MPFR interface for steps the operators do not cover.
+  // A NaN result is the unit's default NaN (an invalid operation).
   void settle(int t);
 
  private:
   mpfr_t v_;
+  long double raw_ = 0;  // the bits, while has_raw_; always for a NaN
+  bool has_raw_ = false;
 };
 
 m64 operator+(const m64& a, const m64& b);
 m64 operator-(const m64& a, const m64& b);
 m64 operator*(const m64& a, const m64& b);
 m64 operator/(const m64& a, const m64& b);
-m64 operator-(const m64& a);  // exact
+m64 operator-(const m64& a);  // exact: the sign bit flipped (fchs), any encoding
+m64 abs(const m64& a);        // exact: the sign bit cleared (fabs), any encoding
 m64 sqrt(const m64& a);       // the x87 unit's correctly rounded square root
 bool operator<(const m64& a, const m64& b);
 bool operator>(const m64& a, const m64& b);
 bool operator<=(const m64& a, const m64& b);
 bool operator>=(const m64& a, const m64& b);
 bool operator==(const m64& a, const m64& b);
+bool operator!=(const m64& a, const m64& b);  // true when either is a NaN
 
 // A platform function called where the method calls it: the argument leaves
 // as a long double, the result comes back exactly. errno is saved and
@@ -68,21 +80,39 @@ bool operator==(const m64& a, const m64& b);
 // never the platform's side effect.
 m64 platform(long double (*f)(long double), const m64& a);
 m64 platform(long double (*f)(long double, long double), const m64& a, const m64& b);
+m64 platform(long double (*f)(long double, int*), const m64& a, int* e);  // frexpl
+m64 platform(long double (*f)(long double, int), const m64& a, int n);    // ldexpl
 
 // Decimal text rounded to nearest binary80, as the compiler reads a long
 // double literal (a coefficient written as decimal text).
 m64 literal(const char* text);
+std::vector<m64> literals(std::initializer_list<const char*> texts);  // a coefficient table, index 0 first
+
+// The library's evaluators, in their fixed order. evaluate_polynomial: a[0]
+// the constant term; the even and the odd chain each by Horner's rule in
+// z*z from its highest coefficient, the odd chain times z after its last
+// addition, then the two chains added (the counts 6 to 9 of the method).
+// evaluate_rational: first-order Horner in z for z <= 1, else in 1/z with
+// the coefficients reversed (a NaN z too); the denominator's 64-bit integers
+// converted exactly; then P / Q.
+m64 evaluate_polynomial(const std::vector<m64>& a, const m64& z);
+m64 evaluate_rational(const std::vector<m64>& a, const std::vector<unsigned long long>& b, const m64& z);
 
 // A family's model of one function: the C name without prefix and suffix
 // ("erfc"), its model, and the points where the method changes path
 // (comparison constants, interval and table bounds, tiny-argument bounds,
 // overflow limits): the comparison checks each point and its neighbours.
-// For two-argument functions the points are x values paired with a few y.
+// For two-argument functions the points are x values paired with a few y
+// (and y values paired with a few x); branch_pairs are (x, y) points where
+// the method's test involves both, each stepped in x and in y.
+// `integer`: the result is outcome::integer (lround, llround).
 struct model_entry {
   const char* name;
   outcome (*unary)(long double x) = nullptr;
   outcome (*binary)(long double x, long double y) = nullptr;
   std::vector<long double> branch_points = {};
+  std::vector<std::pair<long double, long double>> branch_pairs = {};
+  bool integer = false;
 };
 
 // Each family's models, in a file of its own under tests/model/.

@@ -1,6 +1,7 @@
 #include "oracle.hpp"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -115,6 +116,12 @@ void draw(const accuracy_range& r, int arity, sample_stream& rng, long double* x
   }
   *x = (r.how == sampling::uniform) ? rng.uniform(r.lo, r.hi) : rng.log_uniform(r.lo, r.hi);
   if (arity == 2) *y = (r.how2 == sampling::uniform) ? rng.uniform(r.lo2, r.hi2) : rng.log_uniform(r.lo2, r.hi2);
+}
+
+unsigned scaled_samples(unsigned n) {
+  const char* s = std::getenv("KESTRIX_ACCURACY_SCALE");
+  double k = s ? std::atof(s) : 1.0;
+  return k > 0 ? static_cast<unsigned>(n * k) : n;
 }
 
 std::uint64_t range_seed(const char* function, const char* label, std::uint64_t base) {

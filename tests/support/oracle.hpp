@@ -114,6 +114,9 @@ struct range_stats {
 range_stats measure(const function_entry& f, const accuracy_range& r, bool libm_side, unsigned samples,
                     std::uint64_t seed);
 
+// A default sample count times KESTRIX_ACCURACY_SCALE (the opt-in long run).
+unsigned scaled_samples(unsigned n);
+
 // The seed of a range: fixed per (function, label) so that a run is repeatable.
 std::uint64_t range_seed(const char* function, const char* label, std::uint64_t base = 0x6b657374726978ULL);
 
