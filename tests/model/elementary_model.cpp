@@ -16,7 +16,6 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 
 #include "model.hpp"
 
@@ -28,16 +27,6 @@ namespace {
 const long double inf = __builtin_infl();
 const long double ldbl_max = 1.18973149535723176502e+4932L;
 const long double ldbl_min = 0x1p-16382L;
-
-// The quiet NaN of a domain report: sign clear, integer and quiet bits.
-long double quiet_nan() {
-  long double v = 0;
-  const std::uint64_t m = 0xc000000000000000ULL;
-  const std::uint16_t se = 0x7fff;
-  std::memcpy(&v, &m, 8);
-  std::memcpy(reinterpret_cast<unsigned char*>(&v) + 8, &se, 2);
-  return v;
-}
 
 bool is_finite(const m64& v) { return v == v && abs(v) < m64(inf); }
 bool is_inf(const m64& v) { return abs(v) >= m64(inf); }
@@ -104,7 +93,7 @@ m64 cbrt_positive(const m64& z) {
 outcome cbrt_model(long double x) {
   m64 z(x);
   if (is_inf(z) || z == m64(0.0L)) return {x};
-  if (!is_finite(z)) return {quiet_nan(), EDOM};
+  if (!is_finite(z)) return {report_nan(), EDOM};
   long double sign = 1;
   if (z < m64(0.0L)) {
     z = -z;
@@ -184,7 +173,7 @@ m64 float_next(const m64& val, int* error) {
   if (c == FP_NAN || c == FP_INFINITE) {
     if (val < m64(0.0L)) return m64(-ldbl_max);
     *error = EDOM;
-    return m64(quiet_nan());
+    return m64(report_nan());
   }
   if (val >= m64(ldbl_max)) {
     *error = ERANGE;
@@ -206,7 +195,7 @@ m64 float_prior(const m64& val, int* error) {
   if (c == FP_NAN || c == FP_INFINITE) {
     if (val > m64(0.0L)) return m64(ldbl_max);
     *error = EDOM;
-    return m64(quiet_nan());
+    return m64(report_nan());
   }
   if (val <= m64(-ldbl_max)) {
     *error = ERANGE;
@@ -227,7 +216,7 @@ outcome nextafter_model(long double x, long double y) {
   const m64 val(x), direction(y);
   // A NaN in either argument is a domain error (a mend of the library's: a
   // NaN direction stepped down without a report).
-  if (val != val || direction != direction) return {quiet_nan(), EDOM};
+  if (val != val || direction != direction) return {report_nan(), EDOM};
   if (val < direction) {
     int error = 0;
     m64 r = float_next(val, &error);

@@ -217,6 +217,15 @@ std::vector<m64> literals(std::initializer_list<const char*> texts) {
   return v;
 }
 
+long double report_nan() { return from_fields(0x7fff, 0xc000000000000000ULL); }
+
+outcome checked_narrowing_cast(const m64& v, int error) {
+  const m64 a = abs(v);
+  if (a > m64(from_fields(0x7ffe, 0xffffffffffffffffULL))) return {v.ld(), ERANGE};          // LDBL_MAX
+  if (a < m64(from_fields(0x0001, 0x8000000000000000ULL)) && a != m64(0.0L)) return {v.ld(), ERANGE};  // LDBL_MIN
+  return {v.ld(), error};
+}
+
 m64 evaluate_polynomial(const std::vector<m64>& a, const m64& z) {
   // Two Horner chains in z^2, each from its highest coefficient; the odd
   // chain times z once at the end, then the sum of the two.

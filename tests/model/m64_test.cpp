@@ -177,3 +177,33 @@ TEST(m64, evaluators_keep_their_order) {
 
 }  // namespace
 }  // namespace kestrix_model
+
+namespace kestrix_model {
+namespace {
+
+TEST(m64, checked_narrowing_cast_reports_infinities_and_subnormals) {
+  const long double inf = __builtin_infl();
+  const struct {
+    long double v;
+    int error;
+  } cases[] = {
+      {inf, ERANGE},
+      {-inf, ERANGE},
+      {from_bits(0x7ffe, 0xffffffffffffffffULL), EDOM},  // LDBL_MAX: the earlier report stays
+      {from_bits(0xfffe, 0xffffffffffffffffULL), EDOM},
+      {from_bits(0x0000, 0x7fffffffffffffffULL), ERANGE},  // the largest subnormal
+      {from_bits(0x8000, 1), ERANGE},                      // -LDBL_TRUE_MIN
+      {from_bits(0x0001, 0x8000000000000000ULL), EDOM},    // LDBL_MIN
+      {-0.0L, EDOM},
+      {from_bits(0xffff, 0xc000000000001234ULL), EDOM},  // a NaN passes with its payload
+  };
+  for (const auto& c : cases) {
+    outcome o = checked_narrowing_cast(m64(c.v), EDOM);
+    EXPECT_TRUE(same_bits(o.value, c.v)) << describe(c.v);
+    EXPECT_EQ(o.error, c.error) << describe(c.v);
+  }
+  EXPECT_EQ(checked_narrowing_cast(m64(1.0L)).error, 0);
+}
+
+}  // namespace
+}  // namespace kestrix_model

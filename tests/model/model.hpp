@@ -98,6 +98,16 @@ std::vector<m64> literals(std::initializer_list<const char*> texts);  // a coeff
 m64 evaluate_polynomial(const std::vector<m64>& a, const m64& z);
 m64 evaluate_rational(const std::vector<m64>& a, const std::vector<unsigned long long>& b, const m64& z);
 
+// The reports' values and the final check of the standard path. A domain
+// or pole report returns report_nan(), 0x7fff:c000000000000000, with EDOM;
+// an overflow report +inf with ERANGE.
+long double report_nan();
+// checked_narrowing_cast: an infinite value, or a nonzero one below LDBL_MIN
+// in magnitude, is returned with ERANGE; anything else (NaNs, zeros, normal
+// values) passes with `error`, the report already made on the way, if any.
+// The value keeps its bits either way.
+outcome checked_narrowing_cast(const m64& v, int error = 0);
+
 // A family's model of one function: the C name without prefix and suffix
 // ("erfc"), its model, and the points where the method changes path
 // (comparison constants, interval and table bounds, tiny-argument bounds,
