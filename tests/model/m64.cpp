@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "model.hpp"
+#include "x87_unit.hpp"
 
 namespace kestrix_model {
 namespace {
@@ -40,17 +41,6 @@ long double from_fields(std::uint16_t se, std::uint64_t m) {
 
 // The unit's default NaN (invalid operation): sign set, quiet bit only.
 long double default_nan() { return from_fields(0xffff, 0xc000000000000000ULL); }
-
-// Operations on NaN operands, on the unit: noinline so nothing is folded.
-__attribute__((noinline)) long double unit_add(long double a, long double b) { return a + b; }
-__attribute__((noinline)) long double unit_sub(long double a, long double b) { return a - b; }
-__attribute__((noinline)) long double unit_mul(long double a, long double b) { return a * b; }
-__attribute__((noinline)) long double unit_div(long double a, long double b) { return a / b; }
-__attribute__((noinline)) long double unit_sqrt(long double a) {
-  long double r;
-  __asm__("fsqrt" : "=t"(r) : "0"(a));
-  return r;
-}
 
 class range_scope {
  public:
@@ -144,13 +134,13 @@ m64 binary_step(const m64& a, const m64& b, Op op, long double (*unit)(long doub
 
 }  // namespace
 
-m64 operator+(const m64& a, const m64& b) { return binary_step(a, b, mpfr_add, unit_add); }
-m64 operator-(const m64& a, const m64& b) { return binary_step(a, b, mpfr_sub, unit_sub); }
-m64 operator*(const m64& a, const m64& b) { return binary_step(a, b, mpfr_mul, unit_mul); }
-m64 operator/(const m64& a, const m64& b) { return binary_step(a, b, mpfr_div, unit_div); }
+m64 operator+(const m64& a, const m64& b) { return binary_step(a, b, mpfr_add, unit::add); }
+m64 operator-(const m64& a, const m64& b) { return binary_step(a, b, mpfr_sub, unit::sub); }
+m64 operator*(const m64& a, const m64& b) { return binary_step(a, b, mpfr_mul, unit::mul); }
+m64 operator/(const m64& a, const m64& b) { return binary_step(a, b, mpfr_div, unit::div); }
 
 m64 sqrt(const m64& a) {
-  if (a.is_nan()) return m64(unit_sqrt(a.ld()));
+  if (a.is_nan()) return m64(unit::sqrt(a.ld()));
   m64 r;
   r.settle(mpfr_sqrt(r.get(), a.get(), MPFR_RNDN));
   return r;

@@ -8,6 +8,7 @@
 #include "../support/bits.hpp"
 #include "../support/sample_stream.hpp"
 #include "model.hpp"
+#include "x87_unit.hpp"
 
 namespace kestrix_model {
 namespace {
@@ -15,16 +16,6 @@ namespace {
 using kestrix_test::describe;
 using kestrix_test::from_bits;
 using kestrix_test::same_bits;
-
-__attribute__((noinline)) long double hw_add(long double a, long double b) { return a + b; }
-__attribute__((noinline)) long double hw_sub(long double a, long double b) { return a - b; }
-__attribute__((noinline)) long double hw_mul(long double a, long double b) { return a * b; }
-__attribute__((noinline)) long double hw_div(long double a, long double b) { return a / b; }
-__attribute__((noinline)) long double hw_sqrt(long double a) {
-  long double r;
-  __asm__("fsqrt" : "=t"(r) : "0"(a));
-  return r;
-}
 
 // A valid operand with its exponent field drawn from [lo, hi] (either sign);
 // field 0 gives subnormals.
@@ -51,11 +42,11 @@ TEST(m64, arithmetic_is_the_units_bit_for_bit) {
       const struct {
         const char* op;
         long double model, unit;
-      } r[] = {{"+", (m64(a) + m64(b)).ld(), hw_add(a, b)},
-               {"-", (m64(a) - m64(b)).ld(), hw_sub(a, b)},
-               {"*", (m64(a) * m64(b)).ld(), hw_mul(a, b)},
-               {"/", (m64(a) / m64(b)).ld(), hw_div(a, b)},
-               {"sqrt", sqrt(m64(a)).ld(), hw_sqrt(a)}};
+      } r[] = {{"+", (m64(a) + m64(b)).ld(), unit::add(a, b)},
+               {"-", (m64(a) - m64(b)).ld(), unit::sub(a, b)},
+               {"*", (m64(a) * m64(b)).ld(), unit::mul(a, b)},
+               {"/", (m64(a) / m64(b)).ld(), unit::div(a, b)},
+               {"sqrt", sqrt(m64(a)).ld(), unit::sqrt(a)}};
       for (const auto& c : r)
         if (!same_bits(c.model, c.unit) && ++bad <= 10)
           ADD_FAILURE() << describe(a) << " " << c.op << " " << describe(b) << ": model " << describe(c.model)
@@ -80,12 +71,12 @@ TEST(m64, special_encodings_as_the_unit_treats_them) {
     SCOPED_TRACE(describe(a));
     EXPECT_TRUE(same_bits(m64(a).ld(), a)) << "untouched values keep their bits";
     EXPECT_TRUE(same_bits((-m64(a)).ld(), -a));
-    EXPECT_TRUE(same_bits(sqrt(m64(a)).ld(), hw_sqrt(a))) << describe(sqrt(m64(a)).ld());
+    EXPECT_TRUE(same_bits(sqrt(m64(a)).ld(), unit::sqrt(a))) << describe(sqrt(m64(a)).ld());
     for (long double b : v) {
       SCOPED_TRACE(describe(b));
-      EXPECT_TRUE(same_bits((m64(a) + m64(b)).ld(), hw_add(a, b))) << describe((m64(a) + m64(b)).ld());
-      EXPECT_TRUE(same_bits((m64(a) * m64(b)).ld(), hw_mul(a, b))) << describe((m64(a) * m64(b)).ld());
-      EXPECT_TRUE(same_bits((m64(a) / m64(b)).ld(), hw_div(a, b))) << describe((m64(a) / m64(b)).ld());
+      EXPECT_TRUE(same_bits((m64(a) + m64(b)).ld(), unit::add(a, b))) << describe((m64(a) + m64(b)).ld());
+      EXPECT_TRUE(same_bits((m64(a) * m64(b)).ld(), unit::mul(a, b))) << describe((m64(a) * m64(b)).ld());
+      EXPECT_TRUE(same_bits((m64(a) / m64(b)).ld(), unit::div(a, b))) << describe((m64(a) / m64(b)).ld());
       EXPECT_EQ(m64(a) < m64(b), a < b);
       EXPECT_EQ(m64(a) == m64(b), a == b);
       EXPECT_EQ(m64(a) >= m64(b), a >= b);
@@ -137,11 +128,11 @@ TEST(m64, evaluators_keep_their_order) {
       long double z = s.uniform(-1.5L, 1.5L);
       volatile long double x2 = z * z;
       long double even = c[(n - 1) % 2 == 0 ? n - 1 : n - 2], odd = c[(n - 1) % 2 == 1 ? n - 1 : n - 2];
-      for (int k = (n - 1) % 2 == 0 ? n - 1 : n - 2; k >= 2; k -= 2) even = hw_add(hw_mul(even, x2), c[k - 2]);
-      for (int k = (n - 1) % 2 == 1 ? n - 1 : n - 2; k >= 3; k -= 2) odd = hw_add(hw_mul(odd, x2), c[k - 2]);
-      long double want = hw_add(even, hw_mul(odd, z));
+      for (int k = (n - 1) % 2 == 0 ? n - 1 : n - 2; k >= 2; k -= 2) even = unit::add(unit::mul(even, x2), c[k - 2]);
+      for (int k = (n - 1) % 2 == 1 ? n - 1 : n - 2; k >= 3; k -= 2) odd = unit::add(unit::mul(odd, x2), c[k - 2]);
+      long double want = unit::add(even, unit::mul(odd, z));
       long double horner = c[n - 1];
-      for (int k = n - 2; k >= 0; --k) horner = hw_add(hw_mul(horner, z), c[k]);
+      for (int k = n - 2; k >= 0; --k) horner = unit::add(unit::mul(horner, z), c[k]);
       long double got = evaluate_polynomial(a, m64(z)).ld();
       if (!same_bits(got, horner)) ++differ_from_horner;
       ASSERT_TRUE(same_bits(got, want)) << "N = " << n << ", z = " << describe(z) << ": " << describe(got) << " vs "
@@ -161,17 +152,17 @@ TEST(m64, evaluators_keep_their_order) {
     long double p = 0, q = 0;
     if (z <= 1) {
       for (int k = 16; k >= 0; --k) {
-        p = hw_add(hw_mul(p, z), static_cast<long double>(k + 1));
-        q = hw_add(hw_mul(q, z), static_cast<long double>(den[k]));
+        p = unit::add(unit::mul(p, z), static_cast<long double>(k + 1));
+        q = unit::add(unit::mul(q, z), static_cast<long double>(den[k]));
       }
     } else {
-      long double w = hw_div(1, z);
+      long double w = unit::div(1, z);
       for (int k = 0; k <= 16; ++k) {
-        p = hw_add(hw_mul(p, w), static_cast<long double>(k + 1));
-        q = hw_add(hw_mul(q, w), static_cast<long double>(den[k]));
+        p = unit::add(unit::mul(p, w), static_cast<long double>(k + 1));
+        q = unit::add(unit::mul(q, w), static_cast<long double>(den[k]));
       }
     }
-    EXPECT_TRUE(same_bits(evaluate_rational(num, den, m64(z)).ld(), hw_div(p, q))) << describe(z);
+    EXPECT_TRUE(same_bits(evaluate_rational(num, den, m64(z)).ld(), unit::div(p, q))) << describe(z);
   }
 }
 
