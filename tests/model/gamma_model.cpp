@@ -1,0 +1,190 @@
+// Gamma(z) step by step. Paths: poles at zero, the negative integers and
+// -inf; reflection -pi / (Gamma(-z) z sin(pi z)) for z <= -20; below that
+// the recurrence Gamma(z) = Gamma(z + 1) / z up into (0, 1); the factorial
+// table for the integers 1 to 169; 1/z - euler below 2^-31.5 (an overflow
+// below 1/LDBL_MAX); elsewhere the Lanczos sum times zgh^(z - 0.5) / e^zgh,
+// the power split in two halves once z log(zgh) exceeds 11356.
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "gamma_model.hpp"
+
+namespace kestrix_model {
+namespace gamma {
+namespace {
+
+long double from_bits(std::uint16_t sign_exponent, std::uint64_t significand) {
+  long double v = 0;
+  std::memcpy(&v, &significand, 8);
+  std::memcpy(reinterpret_cast<unsigned char*>(&v) + 8, &sign_exponent, 2);
+  return v;
+}
+
+// The largest value whose logarithm the unsplit power may reach.
+const long double log_max_value = 11356;
+
+// Entry n is n! rounded once to nearest binary80 (exact through 25!).
+struct factorial_table {
+  m64 v[171];
+  factorial_table() {
+    for (unsigned n = 0; n <= 170; ++n) v[n].settle(mpfr_fac_ui(v[n].get(), n, MPFR_RNDN));
+  }
+};
+
+const m64& factorial(long long n) {
+  static const factorial_table table;
+  return table.v[n];
+}
+
+// The true parity of an integral value below 2^63 (sinpx sees no larger
+// one: bigger arguments are integers, poles before they get here). The
+// library tests parity at every magnitude rather than through an int.
+bool is_odd(const m64& v) { return (static_cast<std::uint64_t>(v.ld()) & 1) != 0; }
+
+bool is_subnormal(const m64& v) {
+  return !mpfr_zero_p(v.get()) && mpfr_number_p(v.get()) && mpfr_cmpabs(v.get(), m64(LDBL_MIN).get()) < 0;
+}
+
+}  // namespace
+
+m64 pi() { return literal("3.14159265358979323846264338327950288419716939937510582"); }
+m64 euler() { return literal("0.57721566490153286060651209008240243104215933593992359"); }
+m64 max_value() { return m64(LDBL_MAX); }
+
+// sqrt(2) rounded once, then scaled by 2^-32 exactly: the value nearest 2^-31.5.
+m64 root_epsilon() { return sqrt(m64(2)) * m64(0x1p-32L); }
+
+m64 sinpx(const m64& arg) {
+  m64 z = arg;
+  long double s = 1;
+  if (z < m64(0)) z = -z;
+  m64 fl = platform(floorl, z);
+  m64 dist;
+  if (is_odd(fl)) {
+    fl = fl + m64(1);
+    dist = fl - z;
+    s = -s;
+  } else {
+    dist = z - fl;
+  }
+  if (dist > m64(0.5L)) dist = m64(1) - dist;
+  const m64 sz = m64(s) * z;
+  const m64 angle = dist * pi();
+  return sz * platform(sinl, angle);
+}
+
+m64 gamma_imp(const m64& arg, int& error) {
+  m64 z = arg;
+  m64 result = 1;
+  if (z <= m64(0)) {
+    if (platform(floorl, z) == z) {
+      error = EDOM;
+      return m64(from_bits(0x7fff, 0xc000000000000000ULL));
+    }
+    if (z <= m64(-20)) {
+      const m64 g = gamma_imp(-z, error);  // the recursive call first
+      result = g * sinpx(z);
+      result = -pi() / result;
+      if (result == m64(0)) {  // Gamma(-z) and the product overflowed
+        error = ERANGE;
+        return m64(0);
+      }
+      if (is_subnormal(result)) error = ERANGE;
+      return result;
+    }
+    while (z < m64(0)) {
+      result = result / z;
+      z = z + m64(1);
+    }
+  }
+  if (platform(floorl, z) == z && z < m64(170)) {
+    // z >= 1 here: the only integer the recurrence can end on is 1.
+    result = result * factorial(static_cast<long long>(truncl(z.ld())) - 1);
+  } else if (z < root_epsilon()) {
+    if (z < m64(1) / max_value()) {  // 1/z would overflow
+      error = ERANGE;
+      result = m64(HUGE_VALL);
+    }
+    const m64 recip = m64(1) / z;
+    result = result * (recip - euler());
+  } else {
+    result = result * lanczos_sum(z);
+    const m64 zgh = (z + lanczos_g()) - m64(0.5L);
+    const m64 lzgh = platform(logl, zgh);
+    if (z * lzgh > m64(log_max_value)) {
+      // The power would overflow if formed at once: two halves.
+      const m64 sign = m64(mpfr_sgn(result.get()) < 0 ? -1.0L : 1.0L);
+      if ((lzgh * z) / m64(2) > m64(log_max_value)) {
+        error = ERANGE;
+        return sign * m64(HUGE_VALL);
+      }
+      const m64 hp = platform(powl, zgh, z / m64(2) - m64(0.25L));
+      result = result * (hp / platform(expl, zgh));
+      if (max_value() / hp < result) {
+        error = ERANGE;
+        return sign * m64(HUGE_VALL);
+      }
+      result = result * hp;
+    } else {
+      const m64 power = platform(powl, zgh, z - m64(0.5L));
+      result = result * (power / platform(expl, zgh));
+    }
+  }
+  return result;
+}
+
+outcome checked(const m64& v, int error) {
+  outcome out;
+  out.value = v.ld();
+  if (mpfr_inf_p(v.get()) || is_subnormal(v)) error = ERANGE;
+  out.error = error;
+  return out;
+}
+
+bool nan_argument(long double x, outcome& out) {
+  std::uint64_t significand;
+  std::uint16_t sign_exponent;
+  std::memcpy(&significand, &x, 8);
+  std::memcpy(&sign_exponent, reinterpret_cast<const unsigned char*>(&x) + 8, 2);
+  const bool integer_bit = (significand >> 63) != 0;
+  const unsigned exponent = sign_exponent & 0x7fffu;
+  if (exponent != 0 && !integer_bit) {  // unnormal, pseudo-infinity, pseudo-NaN
+    out = outcome{from_bits(0xffff, 0xc000000000000000ULL), 0};
+    return true;
+  }
+  if (exponent == 0x7fff && significand != 0x8000000000000000ULL) {
+    out = outcome{from_bits(sign_exponent, significand | 0x4000000000000000ULL), 0};
+    return true;
+  }
+  return false;
+}
+
+outcome pole() { return outcome{from_bits(0x7fff, 0xc000000000000000ULL), EDOM}; }
+
+namespace {
+
+outcome tgamma_model(long double x) {
+  outcome out;
+  if (nan_argument(x, out)) return out;
+  int error = 0;
+  const m64 v = gamma_imp(m64(x), error);
+  if (error == EDOM) return pole();
+  return checked(v, error);
+}
+
+}  // namespace
+}  // namespace gamma
+
+outcome lgamma_model(long double x);
+
+std::vector<model_entry> gamma_models() {
+  return {
+      {"tgamma", gamma::tgamma_model, nullptr, {}},
+      {"lgamma", lgamma_model, nullptr, {}},
+  };
+}
+
+}  // namespace kestrix_model
