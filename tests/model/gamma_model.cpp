@@ -102,7 +102,7 @@ m64 gamma_imp(const m64& arg, int& error) {
   }
   if (platform(floorl, z) == z && z < m64(170)) {
     // z >= 1 here: the only integer the recurrence can end on is 1.
-    result = result * factorial(static_cast<long long>(truncl(z.ld())) - 1);
+    result = result * factorial(static_cast<long long>(z.ld()) - 1);
   } else if (z < root_epsilon()) {
     if (z < m64(1) / max_value()) {  // 1/z would overflow
       error = ERANGE;
@@ -180,10 +180,64 @@ outcome tgamma_model(long double x) {
 
 outcome lgamma_model(long double x);
 
+namespace {
+
+// 2^-31.5 rounded, the edge of the tiny-argument expansions.
+constexpr long double root_eps = 0xb.504f333f9de6484p-35L;
+
+// Where Gamma changes path: the poles and the recurrence's step count at
+// each negative integer above -20, reflection from -20 (sinpx folding at the
+// half-integers), the recurrence ending on 1 from above -2^-65, the
+// expansion below root_eps and its overflow below 1/LDBL_MAX = 2^-16384,
+// the factorial table through 169, the split power from
+// 0xc.11ef22a48e6b9eep+7 (z log(zgh) > 11356), the overflow after the last
+// finite result 0xd.b718c066b352e21p+7 (1755.548...), the early overflow
+// from 0xb.252a06fcdcfec6cp+8 ((z log(zgh)) / 2 > 11356); below -1755 the
+// last normal reflected result and the last nonzero one before the product
+// overflows.
+std::vector<long double> tgamma_points() {
+  std::vector<long double> v = {0,
+                                root_eps,
+                                -root_eps,
+                                0x1p-16384L,
+                                -0x1p-16384L,
+                                -0x1p-65L,
+                                -19.5L,
+                                -20.5L,
+                                -21.5L,
+                                0xc.11ef22a48e6b9eep+7L,
+                                0xd.b718c066b352e21p+7L,
+                                0xb.252a06fcdcfec6cp+8L,
+                                -1754.5L,
+                                -0xd.b60420d4a792dd2p+7L,
+                                -0xd.b6052d401fa9d46p+7L,
+                                -1755.5L};
+  for (int n = -40; n <= 171; ++n)
+    if (n != 0) v.push_back(n);
+  return v;
+}
+
+// Where log Gamma changes path: reflection up to -root_eps (poles at the
+// negative integers, sinpx folding at the half-integers), -log|z| up to
+// 2^-16384 (1/LDBL_MAX) each side, the small-argument routine from root_eps
+// (the shift below 1, sets B and C meeting at 1.5, the zeros 1 and 2, one
+// reduction step more at each integer from 3), log Gamma from 15, the scaled
+// Lanczos sum from 100, and the last finite result 0xb.8d54c8bfffdebf4p+16367.
+std::vector<long double> lgamma_points() {
+  std::vector<long double> v = {0,     root_eps, -root_eps, 0x1p-16384L, -0x1p-16384L, 0.5L, -0.5L, -1.5L, -2.5L,
+                                1.5L, 100,      0xb.8d54c8bfffdebf4p+16367L};
+  for (int n = -40; n <= 15; ++n)
+    if (n != 0) v.push_back(n);
+  for (long double n : {-100.0L, -1001.0L, -0x1p62L, -0x1p63L}) v.push_back(n);
+  return v;
+}
+
+}  // namespace
+
 std::vector<model_entry> gamma_models() {
   return {
-      {"tgamma", gamma::tgamma_model, nullptr, {}},
-      {"lgamma", lgamma_model, nullptr, {}},
+      {"tgamma", gamma::tgamma_model, nullptr, tgamma_points()},
+      {"lgamma", lgamma_model, nullptr, lgamma_points()},
   };
 }
 
