@@ -8,20 +8,15 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
+#include "../support/x87.hpp"
 #include "gamma_model.hpp"
 
 namespace kestrix_model {
 namespace gamma {
 namespace {
 
-long double from_bits(std::uint16_t sign_exponent, std::uint64_t significand) {
-  long double v = 0;
-  std::memcpy(&v, &significand, 8);
-  std::memcpy(reinterpret_cast<unsigned char*>(&v) + 8, &sign_exponent, 2);
-  return v;
-}
+using kestrix_test::from_bits;
 
 // The largest value whose logarithm the unsplit power may reach.
 const long double log_max_value = 11356;
@@ -144,31 +139,11 @@ outcome checked(const m64& v, int error) {
   return out;
 }
 
-bool nan_argument(long double x, outcome& out) {
-  std::uint64_t significand;
-  std::uint16_t sign_exponent;
-  std::memcpy(&significand, &x, 8);
-  std::memcpy(&sign_exponent, reinterpret_cast<const unsigned char*>(&x) + 8, 2);
-  const bool integer_bit = (significand >> 63) != 0;
-  const unsigned exponent = sign_exponent & 0x7fffu;
-  if (exponent != 0 && !integer_bit) {  // unnormal, pseudo-infinity, pseudo-NaN
-    out = outcome{from_bits(0xffff, 0xc000000000000000ULL), 0};
-    return true;
-  }
-  if (exponent == 0x7fff && significand != 0x8000000000000000ULL) {
-    out = outcome{from_bits(sign_exponent, significand | 0x4000000000000000ULL), 0};
-    return true;
-  }
-  return false;
-}
-
 outcome pole() { return outcome{from_bits(0x7fff, 0xc000000000000000ULL), EDOM}; }
 
 namespace {
 
 outcome tgamma_model(long double x) {
-  outcome out;
-  if (nan_argument(x, out)) return out;
   int error = 0;
   const m64 v = gamma_imp(m64(x), error);
   if (error == EDOM) return pole();

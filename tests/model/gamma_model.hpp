@@ -26,18 +26,13 @@ m64 max_value();
 // finite and not an integer.
 m64 sinpx(const m64& z);
 
-// Gamma(z) for a valid, non-NaN z, before the final check; error receives
+// Gamma(z) before the final check; error receives
 // each report the method makes (EDOM, ERANGE), the last one winning.
 m64 gamma_imp(const m64& z, int& error);
 
 // The final check of the standard call path: ERANGE for an infinite or a
 // nonzero subnormal value, which is returned unchanged.
 outcome checked(const m64& v, int error);
-
-// A NaN argument, or an encoding the x87 unit rejects, as the arithmetic
-// passes it through: a NaN quieted (sign and payload kept), an invalid
-// encoding as the unit's default NaN. Returns false for other arguments.
-bool nan_argument(long double x, outcome& out);
 
 // The library's quiet NaN of a pole or domain report (sign clear), with EDOM.
 outcome pole();

@@ -7,95 +7,65 @@
 // [15, 100); from 100 (and for a NaN) (z - 0.5)(log(zgh) - 1) plus the log
 // of the scaled Lanczos sum.
 #include <cmath>
+#include <vector>
 
 #include "gamma_model.hpp"
 
 namespace kestrix_model {
 namespace {
 
-// The second-order Horner scheme: in x2 = z z, the even-index coefficients
-// from the highest down and the odd ones likewise, the odd chain times z once
-// at its end, the two chains added last. Every product and sum rounds.
-template <int N>
-m64 evaluate_polynomial(const m64 (&a)[N], const m64& z) {
-  const m64 x2 = z * z;
-  const int top_even = (N - 1) % 2 == 0 ? N - 1 : N - 2;
-  const int top_odd = (N - 1) % 2 == 1 ? N - 1 : N - 2;
-  m64 even = a[top_even];
-  for (int i = top_even - 2; i >= 0; i -= 2) {
-    even = even * x2;
-    even = even + a[i];
-  }
-  m64 odd = a[top_odd];
-  for (int i = top_odd - 2; i >= 1; i -= 2) {
-    odd = odd * x2;
-    odd = odd + a[i];
-  }
-  odd = odd * z;
-  return even + odd;
-}
-
-template <int N>
-struct table {
-  m64 v[N];
-  explicit table(const char* const (&text)[N]) {
-    for (int i = 0; i < N; ++i) v[i] = literal(text[i]);
-  }
-};
-
 // One form prefix (Y + P(x)/Q(x)): the rational correction P/Q, both
 // polynomials evaluated before the division.
-template <int NP, int NQ>
 struct rational_form {
-  table<NP> P;
-  table<NQ> Q;
+  std::vector<m64> P, Q;
   m64 Y;
-  rational_form(const char* const (&p)[NP], const char* const (&q)[NQ], const char* y) : P(p), Q(q), Y(literal(y)) {}
   m64 correction(const m64& x) const {
-    const m64 num = evaluate_polynomial(P.v, x);
-    const m64 den = evaluate_polynomial(Q.v, x);
+    const m64 num = evaluate_polynomial(P, x);
+    const m64 den = evaluate_polynomial(Q, x);
     return num / den;
   }
 };
 
-// [2, 3), x = z - 2, prefix (z - 2)(z + 1).
-const char* const PA[7] = {"-0.180355685678449379109e-1", "0.25126649619989678683e-1",  "0.494103151567532234274e-1",
-                           "0.172491608709613993966e-1",  "-0.259453563205438108893e-3", "-0.541009869215204396339e-3",
-                           "-0.324588649825948492091e-4"};
-const char* const QA[8] = {"0.1e1",
-                           "0.196202987197795200688e1",
-                           "0.148019669424231326694e1",
-                           "0.541391432071720958364e0",
-                           "0.988504251128010129477e-1",
-                           "0.82130967464889339326e-2",
-                           "0.224936291922115757597e-3",
-                           "-0.223352763208617092964e-6"};
-// (1, 1.5], x = z - 1, prefix (z - 1)(z - 2).
-const char* const PB[7] = {"0.490622454069039543534e-1", "-0.969117530159521214579e-1", "-0.414983358359495381969e0",
-                           "-0.406567124211938417342e0", "-0.158413586390692192217e0",  "-0.240149820648571559892e-1",
-                           "-0.100346687696279557415e-2"};
-const char* const QB[7] = {"0.1e1",
-                           "0.302349829846463038743e1",
-                           "0.348739585360723852576e1",
-                           "0.191415588274426679201e1",
-                           "0.507137738614363510846e0",
-                           "0.577039722690451849648e-1",
-                           "0.195768102601107189171e-2"};
-// (1.5, 2), x = 2 - z, prefix (z - 2)(z - 1).
-const char* const PC[6] = {"-0.292329721830270012337e-1", "0.144216267757192309184e0",   "-0.142440390738631274135e0",
-                           "0.542809694055053558157e-1",  "-0.850535976868336437746e-2", "0.431171342679297331241e-3"};
-const char* const QC[7] = {"0.1e1",
-                           "-0.150169356054485044494e1",
-                           "0.846973248876495016101e0",
-                           "-0.220095151814995745555e0",
-                           "0.25582797155975869989e-1",
-                           "-0.100666795539143372762e-2",
-                           "-0.827193521891290553639e-6"};
+// The three forms on the reduced argument: set A on [2, 3) with x = z - 2
+// and prefix (z - 2)(z + 1); set B on (1, 1.5] with x = z - 1 and prefix
+// (z - 1)(z - 2); set C on (1.5, 2) with x = 2 - z and prefix (z - 2)(z - 1).
+const rational_form& set_a() {
+  static const rational_form f{
+      literals({"-0.180355685678449379109e-1", "0.25126649619989678683e-1", "0.494103151567532234274e-1",
+                "0.172491608709613993966e-1", "-0.259453563205438108893e-3", "-0.541009869215204396339e-3",
+                "-0.324588649825948492091e-4"}),
+      literals({"0.1e1", "0.196202987197795200688e1", "0.148019669424231326694e1", "0.541391432071720958364e0",
+                "0.988504251128010129477e-1", "0.82130967464889339326e-2", "0.224936291922115757597e-3",
+                "-0.223352763208617092964e-6"}),
+      literal("0.158963680267333984375")};
+  return f;
+}
+
+const rational_form& set_b() {
+  static const rational_form f{
+      literals({"0.490622454069039543534e-1", "-0.969117530159521214579e-1", "-0.414983358359495381969e0",
+                "-0.406567124211938417342e0", "-0.158413586390692192217e0", "-0.240149820648571559892e-1",
+                "-0.100346687696279557415e-2"}),
+      literals({"0.1e1", "0.302349829846463038743e1", "0.348739585360723852576e1", "0.191415588274426679201e1",
+                "0.507137738614363510846e0", "0.577039722690451849648e-1", "0.195768102601107189171e-2"}),
+      literal("0.52815341949462890625")};
+  return f;
+}
+
+const rational_form& set_c() {
+  static const rational_form f{
+      literals({"-0.292329721830270012337e-1", "0.144216267757192309184e0", "-0.142440390738631274135e0",
+                "0.542809694055053558157e-1", "-0.850535976868336437746e-2", "0.431171342679297331241e-3"}),
+      literals({"0.1e1", "-0.150169356054485044494e1", "0.846973248876495016101e0", "-0.220095151814995745555e0",
+                "0.25582797155975869989e-1", "-0.100666795539143372762e-2", "-0.827193521891290553639e-6"}),
+      literal("0.452017307281494140625")};
+  return f;
+}
 
 m64 lgamma_small_imp(m64 z, m64 zm1, m64 zm2) {
-  static const rational_form<7, 8> A(PA, QA, "0.158963680267333984375");
-  static const rational_form<7, 7> B(PB, QB, "0.52815341949462890625");
-  static const rational_form<6, 7> C(PC, QC, "0.452017307281494140625");
+  const rational_form& A = set_a();
+  const rational_form& B = set_b();
+  const rational_form& C = set_c();
   m64 result = 0;
   if (zm1 == m64(0) || zm2 == m64(0)) return result;
   if (z > m64(2)) {
@@ -136,7 +106,7 @@ m64 lgamma_small_imp(m64 z, m64 zm1, m64 zm2) {
   return result;
 }
 
-// For a valid, non-NaN z; reports only the poles (EDOM).
+// Reports only the poles (EDOM); a NaN fails every test and takes the last region.
 m64 lgamma_imp(m64 z, int& error) {
   using namespace gamma;
   m64 result = 0;
@@ -159,13 +129,11 @@ m64 lgamma_imp(m64 z, int& error) {
     }
     // Mended: the test is <= so that |z| = 2^-16384 = 1/LDBL_MAX, whose
     // reciprocal overflows, also takes -log|z|.
-    const m64 magnitude = z < m64(0) ? -z : z;
-    if (magnitude <= m64(1) / max_value()) {
-      result = -platform(logl, magnitude);
+    if (abs(z) <= m64(1) / max_value()) {
+      result = -platform(logl, abs(z));
     } else {
       const m64 recip = m64(1) / z;
-      const m64 d = recip - euler();
-      result = platform(logl, d < m64(0) ? -d : d);
+      result = platform(logl, abs(recip - euler()));
     }
   } else if (z < m64(15)) {
     const m64 zm1 = z - m64(1);
@@ -186,8 +154,6 @@ m64 lgamma_imp(m64 z, int& error) {
 }  // namespace
 
 outcome lgamma_model(long double x) {
-  outcome out;
-  if (gamma::nan_argument(x, out)) return out;
   int error = 0;
   const m64 v = lgamma_imp(m64(x), error);
   if (error == EDOM) return gamma::pole();

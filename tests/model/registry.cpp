@@ -6,7 +6,7 @@ namespace kestrix_model {
 const std::vector<model_entry>& all_models() {
   static const std::vector<model_entry> all = [] {
     std::vector<model_entry> v;
-    for (auto* family : {rounding_models, elementary_models}) {
+    for (auto* family : {rounding_models, elementary_models, gamma_models}) {
       std::vector<model_entry> part = family();
       v.insert(v.end(), part.begin(), part.end());
     }
