@@ -9,14 +9,11 @@
 #include <cmath>
 #include <cstdint>
 
-#include "../support/x87.hpp"
 #include "gamma_model.hpp"
 
 namespace kestrix_model {
 namespace gamma {
 namespace {
-
-using kestrix_test::from_bits;
 
 // The largest value whose logarithm the unsplit power may reach.
 const long double log_max_value = 11356;
@@ -77,7 +74,7 @@ m64 gamma_imp(const m64& arg, int& error) {
   if (z <= m64(0)) {
     if (platform(floorl, z) == z) {
       error = EDOM;
-      return m64(from_bits(0x7fff, 0xc000000000000000ULL));
+      return m64(report_nan());
     }
     if (z <= m64(-20)) {
       const m64 g = gamma_imp(-z, error);  // the recursive call first
@@ -131,23 +128,12 @@ m64 gamma_imp(const m64& arg, int& error) {
   return result;
 }
 
-outcome checked(const m64& v, int error) {
-  outcome out;
-  out.value = v.ld();
-  if (mpfr_inf_p(v.get()) || is_subnormal(v)) error = ERANGE;
-  out.error = error;
-  return out;
-}
-
-outcome pole() { return outcome{from_bits(0x7fff, 0xc000000000000000ULL), EDOM}; }
-
 namespace {
 
 outcome tgamma_model(long double x) {
   int error = 0;
   const m64 v = gamma_imp(m64(x), error);
-  if (error == EDOM) return pole();
-  return checked(v, error);
+  return checked_narrowing_cast(v, error);
 }
 
 }  // namespace

@@ -26,16 +26,9 @@ m64 max_value();
 // finite and not an integer.
 m64 sinpx(const m64& z);
 
-// Gamma(z) before the final check; error receives
-// each report the method makes (EDOM, ERANGE), the last one winning.
+// Gamma(z) before the final check; error receives each report the method
+// makes (EDOM, ERANGE), the last one winning. A NaN takes the Lanczos path.
 m64 gamma_imp(const m64& z, int& error);
-
-// The final check of the standard call path: ERANGE for an infinite or a
-// nonzero subnormal value, which is returned unchanged.
-outcome checked(const m64& v, int error);
-
-// The library's quiet NaN of a pole or domain report (sign clear), with EDOM.
-outcome pole();
 
 }  // namespace gamma
 }  // namespace kestrix_model

@@ -113,7 +113,7 @@ m64 lgamma_imp(m64 z, int& error) {
   if (z <= -root_epsilon()) {
     if (platform(floorl, z) == z) {
       error = EDOM;
-      return result;
+      return m64(report_nan());
     }
     m64 t = sinpx(z);
     z = -z;
@@ -125,7 +125,7 @@ m64 lgamma_imp(m64 z, int& error) {
   } else if (z < root_epsilon()) {
     if (z == m64(0)) {
       error = EDOM;
-      return result;
+      return m64(report_nan());
     }
     // Mended: the test is <= so that |z| = 2^-16384 = 1/LDBL_MAX, whose
     // reciprocal overflows, also takes -log|z|.
@@ -156,8 +156,7 @@ m64 lgamma_imp(m64 z, int& error) {
 outcome lgamma_model(long double x) {
   int error = 0;
   const m64 v = lgamma_imp(m64(x), error);
-  if (error == EDOM) return gamma::pole();
-  return gamma::checked(v, error);
+  return checked_narrowing_cast(v, error);
 }
 
 }  // namespace kestrix_model
