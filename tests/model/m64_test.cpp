@@ -5,6 +5,9 @@
 // literal; and the evaluators keep their fixed order.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "../support/bits.hpp"
 #include "../support/sample_stream.hpp"
 #include "model.hpp"
@@ -109,6 +112,20 @@ TEST(m64, literal_reads_as_the_compiler_does) {
   for (const auto& c : cases)
     EXPECT_TRUE(same_bits(literal(c.text).ld(), c.compiled))
         << c.text << ": literal " << describe(literal(c.text).ld()) << ", compiler " << describe(c.compiled);
+
+  // Texts of 21 to 25 digits over the whole range, subnormals included,
+  // against glibc's correctly rounded strtold (the compiler's reading, for
+  // texts it is not given).
+  kestrix_test::sample_stream s(0x6c6974);
+  for (int i = 0; i < 20000; ++i) {
+    char text[64];
+    int digits = 21 + static_cast<int>(s.next() % 5);
+    int n = std::snprintf(text, sizeof text, "%s%d.", (s.next() & 1) ? "-" : "", 1 + static_cast<int>(s.next() % 9));
+    for (int k = 1; k < digits; ++k) text[n++] = static_cast<char>('0' + s.next() % 10);
+    std::snprintf(text + n, sizeof text - n, "e%d", static_cast<int>(s.next() % 9885) - 4951);
+    long double want = std::strtold(text, nullptr);
+    ASSERT_TRUE(same_bits(literal(text).ld(), want)) << text << ": " << describe(literal(text).ld());
+  }
 }
 
 // Order of the evaluators' steps: cases where another order changes the
