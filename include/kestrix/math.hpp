@@ -8,10 +8,16 @@
 //   // holds what it held before the call
 //
 // Everything here is inline over the C entry points: the library exports
-// nothing for this header. The short names live in namespace kestrix, so
-// they never collide with the <cmath> names of std or the global namespace.
+// nothing for this header. The short names live in namespace kestrix: a
+// qualified call (kestrix::erfc) never meets the <cmath> names, but after
+// "using namespace kestrix;" an unqualified erfc(1.0L) beside the global
+// ::erfc of <math.h> is ambiguous, as any two libms' names would be.
 #ifndef KESTRIX_MATH_HPP
 #define KESTRIX_MATH_HPP
+
+#if __cplusplus < 201703L
+#error "<kestrix/math.hpp> needs C++17 (-std=c++17); from C++11 on, <kestrix/math.h> declares the entry points"
+#else
 
 #include <kestrix/math.h>
 
@@ -26,7 +32,7 @@ namespace kestrix {
 // entry point returns in each case (the NaN of a domain report, the clamped
 // integer of a rounding report, ...).
 template <class T>
-struct result {
+struct [[nodiscard]] result {
   T value;
   std::errc report;
 };
@@ -51,6 +57,12 @@ inline long double nexttoward(long double x, long double y) noexcept { return ::
 inline long double round(long double x) noexcept { return ::kestrix_roundl(x); }
 inline long double tgamma(long double x) noexcept { return ::kestrix_tgammal(x); }
 inline long double trunc(long double x) noexcept { return ::kestrix_truncl(x); }
+
+// The sign of Gamma(x), +1 or -1, so that gammasgn(x) * exp(lgamma(x)) is
+// Gamma(x): +1 for x > 0 and +0, -1 for -0, (-1)^k on the negative axis
+// with k the number of poles between x and 0, and NaN at the negative
+// integers, at -inf and for a NaN. Exact, from x's bits; errno untouched.
+inline long double gammasgn(long double x) noexcept { return ::kestrix_gammasgnl(x); }
 
 namespace checked {
 namespace detail {
@@ -78,36 +90,37 @@ inline auto call(Args... args) noexcept -> result<decltype(F(args...))> {
 
 }  // namespace detail
 
-inline result<long double> acosh(long double x) noexcept { return detail::call<::kestrix_acoshl>(x); }
-inline result<long double> asinh(long double x) noexcept { return detail::call<::kestrix_asinhl>(x); }
-inline result<long double> atanh(long double x) noexcept { return detail::call<::kestrix_atanhl>(x); }
-inline result<long double> cbrt(long double x) noexcept { return detail::call<::kestrix_cbrtl>(x); }
-inline result<long double> copysign(long double x, long double y) noexcept {
+[[nodiscard]] inline result<long double> acosh(long double x) noexcept { return detail::call<::kestrix_acoshl>(x); }
+[[nodiscard]] inline result<long double> asinh(long double x) noexcept { return detail::call<::kestrix_asinhl>(x); }
+[[nodiscard]] inline result<long double> atanh(long double x) noexcept { return detail::call<::kestrix_atanhl>(x); }
+[[nodiscard]] inline result<long double> cbrt(long double x) noexcept { return detail::call<::kestrix_cbrtl>(x); }
+[[nodiscard]] inline result<long double> copysign(long double x, long double y) noexcept {
   return detail::call<::kestrix_copysignl>(x, y);
 }
-inline result<long double> erf(long double x) noexcept { return detail::call<::kestrix_erfl>(x); }
-inline result<long double> erfc(long double x) noexcept { return detail::call<::kestrix_erfcl>(x); }
-inline result<long double> expm1(long double x) noexcept { return detail::call<::kestrix_expm1l>(x); }
-inline result<long double> fmax(long double x, long double y) noexcept { return detail::call<::kestrix_fmaxl>(x, y); }
-inline result<long double> fmin(long double x, long double y) noexcept { return detail::call<::kestrix_fminl>(x, y); }
-inline result<long double> hypot(long double x, long double y) noexcept {
+[[nodiscard]] inline result<long double> erf(long double x) noexcept { return detail::call<::kestrix_erfl>(x); }
+[[nodiscard]] inline result<long double> erfc(long double x) noexcept { return detail::call<::kestrix_erfcl>(x); }
+[[nodiscard]] inline result<long double> expm1(long double x) noexcept { return detail::call<::kestrix_expm1l>(x); }
+[[nodiscard]] inline result<long double> fmax(long double x, long double y) noexcept { return detail::call<::kestrix_fmaxl>(x, y); }
+[[nodiscard]] inline result<long double> fmin(long double x, long double y) noexcept { return detail::call<::kestrix_fminl>(x, y); }
+[[nodiscard]] inline result<long double> hypot(long double x, long double y) noexcept {
   return detail::call<::kestrix_hypotl>(x, y);
 }
-inline result<long double> lgamma(long double x) noexcept { return detail::call<::kestrix_lgammal>(x); }
-inline result<long long> llround(long double x) noexcept { return detail::call<::kestrix_llroundl>(x); }
-inline result<long double> log1p(long double x) noexcept { return detail::call<::kestrix_log1pl>(x); }
-inline result<long> lround(long double x) noexcept { return detail::call<::kestrix_lroundl>(x); }
-inline result<long double> nextafter(long double x, long double y) noexcept {
+[[nodiscard]] inline result<long double> lgamma(long double x) noexcept { return detail::call<::kestrix_lgammal>(x); }
+[[nodiscard]] inline result<long long> llround(long double x) noexcept { return detail::call<::kestrix_llroundl>(x); }
+[[nodiscard]] inline result<long double> log1p(long double x) noexcept { return detail::call<::kestrix_log1pl>(x); }
+[[nodiscard]] inline result<long> lround(long double x) noexcept { return detail::call<::kestrix_lroundl>(x); }
+[[nodiscard]] inline result<long double> nextafter(long double x, long double y) noexcept {
   return detail::call<::kestrix_nextafterl>(x, y);
 }
-inline result<long double> nexttoward(long double x, long double y) noexcept {
+[[nodiscard]] inline result<long double> nexttoward(long double x, long double y) noexcept {
   return detail::call<::kestrix_nexttowardl>(x, y);
 }
-inline result<long double> round(long double x) noexcept { return detail::call<::kestrix_roundl>(x); }
-inline result<long double> tgamma(long double x) noexcept { return detail::call<::kestrix_tgammal>(x); }
-inline result<long double> trunc(long double x) noexcept { return detail::call<::kestrix_truncl>(x); }
+[[nodiscard]] inline result<long double> round(long double x) noexcept { return detail::call<::kestrix_roundl>(x); }
+[[nodiscard]] inline result<long double> tgamma(long double x) noexcept { return detail::call<::kestrix_tgammal>(x); }
+[[nodiscard]] inline result<long double> trunc(long double x) noexcept { return detail::call<::kestrix_truncl>(x); }
 
 }  // namespace checked
 }  // namespace kestrix
 
+#endif  // C++17
 #endif  // KESTRIX_MATH_HPP

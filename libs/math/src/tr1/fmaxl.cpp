@@ -22,7 +22,7 @@ KESTRIX_MATH_FORCEINLINE long double fmax_of_any(long double x, long double y) {
 
 }  // namespace
 
-extern "C" KESTRIX_MATH_EXPORT long double kestrix_fmaxl(long double x, long double y) {
+extern "C" KESTRIX_MATH_EXPORT long double kestrix_fmaxl(long double x, long double y) noexcept {
   namespace tools = kestrix::math::tools;
   bool y_larger;
   if (KESTRIX_MATH_LIKELY(tools::ordered_by_binade(x, y, &y_larger))) return tools::load(tools::select(y_larger, x, y));

@@ -1,25 +1,21 @@
-// The six classification exports of kestrix::math::tr1, for long double.
+// The six classification exports of kestrix::math::tr1, for long double:
+// the specialisations that <kestrix/math/tr1.hpp> declares (the same symbols
+// as instantiations of the templates), on 64-byte lines as the entry points.
 #include <kestrix/math/tr1.hpp>
 #include <kestrix/math/special_functions/fpclassify.hpp>
 #include <kestrix/math/special_functions/sign.hpp>
+#include <kestrix/math/tools/config.hpp>
 
 namespace kestrix {
 namespace math {
 namespace tr1 {
 
-template <class T> bool signbit(T x) { return kestrix::math::signbit(x) != 0; }
-template <class T> int fpclassify(T x) { return kestrix::math::fpclassify(x); }
-template <class T> bool isfinite(T x) { return kestrix::math::isfinite(x); }
-template <class T> bool isinf(T x) { return kestrix::math::isinf(x); }
-template <class T> bool isnan(T x) { return kestrix::math::isnan(x); }
-template <class T> bool isnormal(T x) { return kestrix::math::isnormal(x); }
-
-template bool signbit<long double>(long double);
-template int fpclassify<long double>(long double);
-template bool isfinite<long double>(long double);
-template bool isinf<long double>(long double);
-template bool isnan<long double>(long double);
-template bool isnormal<long double>(long double);
+template <> KESTRIX_MATH_EXPORT bool signbit<long double>(long double x) { return kestrix::math::signbit(x) != 0; }
+template <> KESTRIX_MATH_EXPORT int fpclassify<long double>(long double x) { return kestrix::math::fpclassify(x); }
+template <> KESTRIX_MATH_EXPORT bool isfinite<long double>(long double x) { return kestrix::math::isfinite(x); }
+template <> KESTRIX_MATH_EXPORT bool isinf<long double>(long double x) { return kestrix::math::isinf(x); }
+template <> KESTRIX_MATH_EXPORT bool isnan<long double>(long double x) { return kestrix::math::isnan(x); }
+template <> KESTRIX_MATH_EXPORT bool isnormal<long double>(long double x) { return kestrix::math::isnormal(x); }
 
 }  // namespace tr1
 }  // namespace math

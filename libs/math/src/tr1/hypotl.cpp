@@ -10,6 +10,6 @@ KESTRIX_MATH_FORCEINLINE typename kestrix::math::tools::promote_args<T, U>::type
 }
 }  // namespace c_policies
 
-extern "C" KESTRIX_MATH_EXPORT long double kestrix_hypotl(long double x, long double y) {
+extern "C" KESTRIX_MATH_EXPORT long double kestrix_hypotl(long double x, long double y) noexcept {
   return c_policies::hypot(x, y);
 }

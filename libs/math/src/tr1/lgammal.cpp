@@ -9,4 +9,4 @@ template <class T> KESTRIX_MATH_FORCEINLINE typename kestrix::math::tools::promo
 }
 }  // namespace c_policies
 
-extern "C" KESTRIX_MATH_EXPORT long double kestrix_lgammal(long double x) { return c_policies::lgamma(x); }
+extern "C" KESTRIX_MATH_EXPORT long double kestrix_lgammal(long double x) noexcept { return c_policies::lgamma(x); }

@@ -9,4 +9,4 @@ template <class T> KESTRIX_MATH_FORCEINLINE long lround(const T& x) {
 }
 }  // namespace c_policies
 
-extern "C" KESTRIX_MATH_EXPORT long kestrix_lroundl(long double x) { return c_policies::lround(x); }
+extern "C" KESTRIX_MATH_EXPORT long kestrix_lroundl(long double x) noexcept { return c_policies::lround(x); }
