@@ -46,15 +46,56 @@ endforeach()
 expect_good("nexttoward\\(1, 2\\) = 1.00000000000000000011e\\+00" kestrix_nexttowardl 1 2)
 expect_good("usage: kestrix-calc" --help)
 
-expect_bad("unknown function 'sqrt'; live functions \\(each also as NAMEl and kestrix_NAMEl\\): acosh, " sqrt 2)
+expect_good("^kestrix-calc \\(kestrix-math\\) [0-9]+\\.[0-9]+\\.[0-9]+\n$" --version)
+
+# The named values in any case, infinity among them; a literal whose value
+# is not what was typed (beyond LDBL_MAX, or rounded to zero) is refused,
+# a subnormal one taken.
+foreach(spelling IN ITEMS inf INF Inf infinity Infinity INFINITY)
+  expect_good("bits:  0x7fff:8000000000000000\n" copysign ${spelling} ${spelling})
+  expect_good("bits:  0xffff:8000000000000000\n" copysign -${spelling} -${spelling})
+endforeach()
+foreach(spelling IN ITEMS nan NaN NAN)
+  expect_good("bits:  0x7fff:c000000000000000\n" copysign ${spelling} ${spelling})
+endforeach()
+expect_good("bits:  0x0000:0000000000000001\n" copysign 0x1p-16445 1)
+expect_good("bits:  0x0000:0000000000000001\n" copysign 3.7e-4951 1)
+expect_bad("^kestrix-calc: '1e99999' overflows" erfc 1e99999)
+expect_bad("^kestrix-calc: '-0x1p16384' overflows" erfc -0x1p16384)
+expect_bad("^kestrix-calc: '1e-99999' underflows to zero" erfc 1e-99999)
+expect_bad("^kestrix-calc: '-1e-4952' underflows to zero" erfc -1e-4952)
+
+# --range over the whole finite axis: no point overflows, the ends are A and
+# B themselves, and the middle is 0.
+expect_good("x .*\n-1.18973149535723176502e\\+4932 +-1.0+e\\+00 +0xbfff:8000000000000000 +unchanged\n0.0+e\\+00 +0.0+e\\+00 .*\n1.18973149535723176502e\\+4932 +1.0+e\\+00 +0x3fff:8000000000000000 +unchanged\n$"
+            erf --range -max max 3)
+run(erf --range max -max 101)
+if(NOT rc EQUAL 0 OR out MATCHES "nan|inf")
+  message(FATAL_ERROR "erf --range max -max 101: rc=${rc}\n${out}${err}")
+endif()
+expect_bad("--range needs finite A and B, got 'inf'" erf --range 0 inf 3)
+expect_bad("--range needs finite A and B, got 'nan'" erf --range nan 1 3)
+
+# No arguments: the usage line alone. Errors are one short line each.
+expect_bad("^usage: kestrix-calc FUNC ARG \\[ARG\\] \\| FUNC --range A B N \\| --list \\| --help \\| --version\n$")
+expect_bad("^kestrix-calc: unknown function 'sqrt' \\(kestrix-calc --list names the live ones\\)\n$" sqrt 2)
+expect_bad("^kestrix-calc: unknown option '--bogus'" --bogus)
+
+# A result that cannot be written is a failure.
+foreach(args IN ITEMS "erfc;3" "--list" "--version" "trunc;--range;0;1;5")
+  execute_process(COMMAND ${CALC} ${args} OUTPUT_FILE /dev/full RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 1 OR NOT err MATCHES "^kestrix-calc: write error: No space left on device\n$")
+    message(FATAL_ERROR "kestrix-calc ${args} >/dev/full: rc=${rc}\nstderr: ${err}")
+  endif()
+endforeach()
 # Near misses of the three spellings are refused.
 foreach(name IN ITEMS kestrix_erfc erfcll kestrix_erfcl_ ERFC erf_c kestrix_ l)
   expect_bad("unknown function '${name}'" "${name}" 3)
 endforeach()
 expect_bad("trunc takes 1 argument, got 2" trunc 1 2)
 expect_bad("fmax takes 2 arguments, got 1" fmax 1)
-expect_bad("'abc' is not a number; accepted forms" trunc abc)
+expect_bad("^kestrix-calc: 'abc' is not a number\n$" trunc abc)
+expect_bad("'infin' is not a number" trunc infin)
 expect_bad("'1.5x' is not a number" trunc 1.5x)
 expect_bad("'0x7fff:zz' is not a raw 80-bit pattern" trunc 0x7fff:zz)
-expect_bad("missing function name")
 expect_bad("--range takes A B N" trunc --range 1 2)

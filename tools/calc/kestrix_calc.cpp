@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <string>
 
 #include "functions.hpp"
@@ -16,27 +17,49 @@ namespace {
 
 using kestrix_calc::function_info;
 
-const char* const accepted_forms =
-    "accepted forms: decimal (2.5, -1e-300), hex float (0x1.8p+1), inf, -inf, nan, max, min, denorm_min, "
-    "epsilon (each may take a leading '-'), raw pattern 0xSSSS:MMMMMMMMMMMMMMMM";
+#ifndef KESTRIX_CALC_VERSION
+#error "the build defines KESTRIX_CALC_VERSION, the version of kestrix-math"
+#endif
 
+const char* const accepted_forms =
+    "accepted forms: decimal (2.5, -1e-300), hex float (0x1.8p+1), inf or infinity, nan, max, min, denorm_min, "
+    "epsilon (names in any case, each may take a leading '-'), raw pattern 0xSSSS:MMMMMMMMMMMMMMMM";
+
+const char* const usage_line =
+    "usage: kestrix-calc FUNC ARG [ARG] | FUNC --range A B N | --list | --help | --version";
+
+// Bad input: one line on stderr, nothing on stdout, status 2.
 [[noreturn]] void usage_error(const std::string& problem) {
-  std::fprintf(stderr, "kestrix-calc: %s; %s\n", problem.c_str(), accepted_forms);
+  std::fprintf(stderr, "kestrix-calc: %s\n", problem.c_str());
   std::exit(2);
+}
+
+// Everything goes to stdout through its buffer: a full disk or a closed pipe
+// shows when the buffer is flushed, and a result that was not written is a
+// failure, not a success.
+int finish() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    const int e = errno;
+    std::fprintf(stderr, "kestrix-calc: write error: %s\n", std::strerror(e));
+    return 1;
+  }
+  return 0;
 }
 
 void print_help() {
   std::printf(
       "usage: kestrix-calc FUNC ARG [ARG]\n"
       "       kestrix-calc FUNC --range A B N\n"
-      "       kestrix-calc --list | --help\n\n"
+      "       kestrix-calc --list | --help | --version\n\n"
       "Evaluates a kestrix-math function, named as FUNC (erfc), FUNCl (erfcl) or kestrix_FUNCl\n"
       "(kestrix_erfcl), and prints the result to 21 significant digits, as a hex float\n"
       "and as its raw 80-bit pattern (sign-and-exponent field:significand), and the state of\n"
       "errno afterwards (EDOM, ERANGE or unchanged). --range prints a table of N evenly spaced\n"
-      "points from A to B (one-argument functions).\n\n"
-      "Arguments: %s.\n"
-      "Exit status: 0 on success, 2 on bad input (one line on stderr, nothing on stdout).\n",
+      "points from A to B, both finite (one-argument functions).\n\n"
+      "Arguments: %s. A literal beyond LDBL_MAX, or nonzero and below half of LDBL_TRUE_MIN,\n"
+      "is refused.\n"
+      "Exit status: 0 on success, 1 when the output could not be written, 2 on bad input\n"
+      "(one line on stderr, nothing on stdout).\n",
       accepted_forms);
 }
 
@@ -87,21 +110,30 @@ long double parse_number(const char* text) {
   struct named {
     const char* name;
     long double value;
-  } names[] = {{"inf", __builtin_infl()},         {"nan", __builtin_nanl("")},      {"max", LDBL_MAX},
-               {"min", LDBL_MIN},                 {"denorm_min", LDBL_TRUE_MIN},   {"epsilon", LDBL_EPSILON}};
+  } names[] = {{"inf", __builtin_infl()}, {"infinity", __builtin_infl()}, {"nan", __builtin_nanl("")},
+               {"max", LDBL_MAX},         {"min", LDBL_MIN},                {"denorm_min", LDBL_TRUE_MIN},
+               {"epsilon", LDBL_EPSILON}};
   for (const named& n : names)
-    if (std::strcmp(body, n.name) == 0) return neg ? -n.value : n.value;
-  if (*body == '\0' || std::isspace(static_cast<unsigned char>(*text)))
-    usage_error(std::string("'") + text + "' is not a number");
-  // Only digits, '.', exponent and hex digits from here: strtold's own names
-  // (infinity, nan(...)) are not accepted spellings.
+    if (strcasecmp(body, n.name) == 0) return neg ? -n.value : n.value;
+  const std::string quoted = std::string("'") + text + "'";
+  if (*body == '\0' || std::isspace(static_cast<unsigned char>(*text))) usage_error(quoted + " is not a number");
+  // Only digits, '.', exponent and hex digits from here: strtold's other
+  // names (nan(...), infin) are not accepted spellings.
   for (const char* p = body; *p; ++p)
     if (!(std::isxdigit(static_cast<unsigned char>(*p)) || *p == '.' || *p == 'x' || *p == 'X' || *p == 'p' ||
           *p == 'P' || *p == '+' || *p == '-'))
-      usage_error(std::string("'") + text + "' is not a number");
+      usage_error(quoted + " is not a number");
   char* end;
+  errno = 0;
   v = std::strtold(text, &end);
-  if (end == text || *end != '\0') usage_error(std::string("'") + text + "' is not a number");
+  if (end == text || *end != '\0') usage_error(quoted + " is not a number");
+  // strtold's ERANGE also marks a subnormal result, which is a value like
+  // any other here; an infinity or a zero from a literal that is neither is
+  // not what was typed.
+  if (errno == ERANGE && __builtin_isinf(v))
+    usage_error(quoted + " overflows: its magnitude is beyond LDBL_MAX (write inf or max)");
+  if (errno == ERANGE && v == 0)
+    usage_error(quoted + " underflows to zero: its magnitude is below LDBL_TRUE_MIN / 2 (write 0 or denorm_min)");
   return v;
 }
 
@@ -146,13 +178,38 @@ void print_value(long double v) {
   std::printf("\n");
 }
 
+// The n points from a to b, both finite, both included: a + (b - a) t with
+// t = i / (n - 1). Where b - a overflows (a and b of opposite signs with
+// |a| + |b| beyond LDBL_MAX, so neither below LDBL_MAX / 2^65) the same at
+// half scale, where halving both is exact; the last point is b itself, and
+// a point that rounding carries outside [a, b] is put back on its end.
+long double range_point(long double a, long double b, long n, long i) {
+  if (n == 1 || i == 0) return a;
+  if (i == n - 1) return b;
+  const long double t = static_cast<long double>(i) / static_cast<long double>(n - 1);
+  const long double width = b - a;
+  long double x = __builtin_isinf(width) ? 2 * (a / 2 + (b / 2 - a / 2) * t) : a + width * t;
+  const long double lo = a < b ? a : b, hi = a < b ? b : a;
+  if (x < lo) x = lo;
+  if (x > hi) x = hi;
+  return x;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) usage_error("missing function name");
+  if (argc < 2) {
+    std::fprintf(stderr, "%s\n", usage_line);
+    return 2;
+  }
   if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     print_help();
-    return 0;
+    return finish();
+  }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    if (argc != 2) usage_error("--version takes no arguments");
+    std::printf("kestrix-calc (kestrix-math) %s\n", KESTRIX_CALC_VERSION);
+    return finish();
   }
   if (std::strcmp(argv[1], "--list") == 0) {
     if (argc != 2) usage_error("--list takes no arguments");
@@ -162,27 +219,23 @@ int main(int argc, char** argv) {
       std::printf("%-11s %-12s %-19s %d argument%s  %s\n", f.name, (shortname + "l").c_str(),
                   ("kestrix_" + shortname + "l").c_str(), f.arity, f.arity == 1 ? " " : "s", f.errno_note);
     }
-    return 0;
+    return finish();
   }
+  if (argv[1][0] == '-') usage_error(std::string("unknown option '") + argv[1] + "' (kestrix-calc --help lists them)");
   const function_info* f = find(argv[1]);
-  if (!f) {
-    std::string names;
-    for (std::size_t i = 0; i < kestrix_calc::function_count; ++i)
-      names += std::string(i ? ", " : "") + kestrix_calc::functions[i].name;
-    std::fprintf(stderr, "kestrix-calc: unknown function '%s'; live functions (each also as NAMEl and kestrix_NAMEl): %s\n",
-                 argv[1], names.c_str());
-    return 2;
-  }
+  if (!f) usage_error(std::string("unknown function '") + argv[1] + "' (kestrix-calc --list names the live ones)");
   if (argc >= 3 && std::strcmp(argv[2], "--range") == 0) {
     if (f->arity != 1) usage_error(std::string("--range needs a one-argument function, ") + f->name + " takes two");
     if (argc != 6) usage_error("--range takes A B N");
-    long double a = parse_number(argv[3]), b = parse_number(argv[4]);
+    const long double a = parse_number(argv[3]), b = parse_number(argv[4]);
+    if (!__builtin_isfinite(a) || !__builtin_isfinite(b))
+      usage_error(std::string("--range needs finite A and B, got '") + (__builtin_isfinite(a) ? argv[4] : argv[3]) + "'");
     char* end;
     long n = std::strtol(argv[5], &end, 10);
     if (*end != '\0' || n < 1 || n > 1000000) usage_error(std::string("'") + argv[5] + "' is not a point count (1 to 1000000)");
     std::printf("%-28s %-28s %-23s %s\n", "x", f->name, "bits", "errno");
     for (long i = 0; i < n; ++i) {
-      long double x = (n == 1) ? a : a + (b - a) * static_cast<long double>(i) / static_cast<long double>(n - 1);
+      const long double x = range_point(a, b, n, i);
       outcome o = evaluate(*f, x, 0);
       if (f->kind == kestrix_calc::result_kind::integer)
         std::printf("%-28.20Le %-28lld ", x, o.integer);
@@ -191,7 +244,7 @@ int main(int argc, char** argv) {
       print_bits(o.value);
       std::printf("  %s\n", errno_state(o.err));
     }
-    return 0;
+    return finish();
   }
   if (argc - 2 != f->arity)
     usage_error(std::string(f->name) + " takes " + std::to_string(f->arity) + " argument" + (f->arity == 1 ? "" : "s") +
@@ -207,5 +260,5 @@ int main(int argc, char** argv) {
     print_value(o.value);
   }
   std::printf("  errno: %s\n", errno_state(o.err));
-  return 0;
+  return finish();
 }
