@@ -42,12 +42,23 @@ bool is_subnormal(const m64& v) {
 
 }  // namespace
 
-m64 pi() { return literal("3.14159265358979323846264338327950288419716939937510582"); }
-m64 euler() { return literal("0.57721566490153286060651209008240243104215933593992359"); }
+m64 pi() {
+  static const m64 v = literal("3.14159265358979323846264338327950288419716939937510582");
+  return v;
+}
+
+m64 euler() {
+  static const m64 v = literal("0.57721566490153286060651209008240243104215933593992359");
+  return v;
+}
+
 m64 max_value() { return m64(LDBL_MAX); }
 
 // sqrt(2) rounded once, then scaled by 2^-32 exactly: the value nearest 2^-31.5.
-m64 root_epsilon() { return sqrt(m64(2)) * m64(0x1p-32L); }
+m64 root_epsilon() {
+  static const m64 v = sqrt(m64(2)) * m64(0x1p-32L);
+  return v;
+}
 
 m64 sinpx(const m64& arg) {
   m64 z = arg;

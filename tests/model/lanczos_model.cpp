@@ -68,7 +68,10 @@ std::vector<m64> scaled_num() {
 
 }  // namespace
 
-m64 lanczos_g() { return literal("12.2252227365970611572265625"); }
+m64 lanczos_g() {
+  static const m64 v = literal("12.2252227365970611572265625");
+  return v;
+}
 
 m64 lanczos_sum(const m64& z) {
   static const std::vector<m64> num = sum_num();
