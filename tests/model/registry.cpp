@@ -6,7 +6,8 @@ namespace kestrix_model {
 const std::vector<model_entry>& all_models() {
   static const std::vector<model_entry> all = [] {
     std::vector<model_entry> v;
-    for (auto* family : {rounding_models, elementary_models, gamma_models}) {
+    for (auto* family : {rounding_models, exp_log_models, erf_models, gamma_models, inverse_hyperbolic_models,
+                         elementary_models}) {
       std::vector<model_entry> part = family();
       v.insert(v.end(), part.begin(), part.end());
     }
