@@ -62,7 +62,8 @@ endif()
 # accuracy figures say (cmake/ManPages.cmake), so they follow any change of
 # those. The hunted worst cases are their accuracy source once they exist;
 # the glob notices the file appearing.
-file(GLOB KESTRIX_MATH_MAN_FAMILIES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/*.roff)
+file(GLOB KESTRIX_MATH_MAN_FAMILIES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/*.roff
+     ${PROJECT_SOURCE_DIR}/docs/man/*.c ${PROJECT_SOURCE_DIR}/docs/man/*.out)
 file(GLOB KESTRIX_MATH_WORST_CASES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/accuracy/worst_cases.csv)
 if(KESTRIX_MATH_WORST_CASES)
   set(KESTRIX_MATH_MAN_ACCURACY ${KESTRIX_MATH_WORST_CASES})

@@ -4,11 +4,14 @@
 #   docs/man/<family>.roff   the family's names, summary and DESCRIPTION (and
 #                            optional NOTES), in roff; its first comment lines
 #                            name the functions ("functions: erf erfc"), the
-#                            summary and the SEE ALSO entries
+#                            summary and the platform's pages for SEE ALSO
+#   docs/man/<family>.c      EXAMPLES: a program, and in <family>.out what it
+#                            prints (the install tests build and run it)
 #   include/kestrix/math.h   SYNOPSIS, from the declarations
 #   README.md                RETURN VALUE, ERRORS and the headline accuracy,
-#                            from the reference table's row of each function;
-#                            STANDARDS from the table of departures from C
+#                            from the reference table's row of each function,
+#                            as sentences; STANDARDS from the table of
+#                            departures from C, with its examples
 #   ACCURACY                 the worst error per range of each function, from
 #                            tests/accuracy/worst_cases.csv (hunted worst cases)
 #                            where it exists, else from docs/accuracy.md
@@ -75,6 +78,7 @@ function(md_to_roff var text)
   string(REPLACE "−" "\\-" text "${text}")
   string(REPLACE "^" "\\(ha" text "${text}")
   string(REPLACE "~" "\\(ti" text "${text}")
+  string(REGEX REPLACE "`(kestrix_[a-z0-9]+l)`" "\\\\fB\\1\\\\fP()" text "${text}")
   string(REGEX REPLACE "`([^`]*)`" "\\\\fB\\1\\\\fP" text "${text}")
   # One run at a time until none is left: a run replaced everywhere may have
   # been part of a longer one, whose rest the next round finds.
@@ -141,15 +145,57 @@ if(NOT departures)
 endif()
 
 # --- math.h: the declarations ------------------------------------------------
+# The entry points, and the static inline functions the header defines
+# (kestrix_gammasgnl), which have no checked C++ form.
 file(READ "${SOURCE}/include/kestrix/math.h" header)
 # (the match stops before the ";", which would split the list)
-string(REGEX MATCHALL "\n(long double|long long|long) kestrix_[a-z0-9]+l\\([^)]*\\)" declarations "${header}")
+string(REGEX MATCHALL "\n(static inline )?(long double|long long|long) kestrix_[a-z0-9]+l\\([^)]*\\)" declarations "${header}")
 foreach(d IN LISTS declarations)
-  string(REGEX MATCH "\n(long double|long long|long) kestrix_([a-z0-9]+)l\\(([^)]*)\\)" _ "${d}")
-  set(decl_type_${CMAKE_MATCH_2} "${CMAKE_MATCH_1}")
-  string(REPLACE ", " ";" params "${CMAKE_MATCH_3}")
-  set(decl_params_${CMAKE_MATCH_2} "${params}")
+  string(REGEX MATCH "\n(static inline )?(long double|long long|long) kestrix_([a-z0-9]+)l\\(([^)]*)\\)" _ "${d}")
+  set(decl_inline_${CMAKE_MATCH_3} "${CMAKE_MATCH_1}")
+  set(decl_type_${CMAKE_MATCH_3} "${CMAKE_MATCH_2}")
+  string(REPLACE ", " ";" params "${CMAKE_MATCH_4}")
+  set(decl_params_${CMAKE_MATCH_3} "${params}")
 endforeach()
+
+# A cell of the reference table's errno column as sentences. Its clauses,
+# separated by ". ", are either "`EDOM`, NaN: conditions" (a report, its
+# value and when) or plain text; "none" is a function that never writes
+# errno.
+function(errno_sentences var cell)
+  string(REPLACE ". " ";" clauses "${cell}")
+  set(out "")
+  foreach(clause IN LISTS clauses)
+    if(clause MATCHES "^`(EDOM|ERANGE)`, ([^:]+): (.*)$")
+      set(e "${CMAKE_MATCH_1}")
+      set(value "${CMAKE_MATCH_2}")
+      set(when "${CMAKE_MATCH_3}")
+      if(e STREQUAL "EDOM")
+        set(kind "A domain error")
+      else()
+        set(kind "A range error")
+      endif()
+      md_to_roff(value "${value}")
+      md_to_roff(when "${when}")
+      string(APPEND out "${kind} occurs for ${when}:\n.I errno\nis set to\n.BR ${e} ,\nand ${value} is returned.\n")
+    elseif(clause STREQUAL "none")
+      string(APPEND out "The function never writes\n.IR errno .\n")
+    else()
+      md_to_roff(text "${clause}")
+      string(APPEND out "\\&${text}.\n")
+    endif()
+  endforeach()
+  set(${var} "${out}" PARENT_SCOPE)
+endfunction()
+
+# Program text as roff: backslashes and minus signs escaped, no line read as
+# a request.
+function(code_to_roff var text)
+  string(REPLACE "\\" "\\e" text "${text}")
+  string(REPLACE "-" "\\-" text "${text}")
+  string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" text "${text}")
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
 
 # --- accuracy per range --------------------------------------------------------
 # acc_count_<f> ranges, each with acc_<f>_<i>_range and the errors
@@ -286,6 +332,7 @@ foreach(family_file IN LISTS families)
   set(accuracy)
   set(standards)
   set(c_names)
+  set(interfaces)
   foreach(f IN LISTS fns)
     if(NOT DEFINED ref_errno_${f})
       message(FATAL_ERROR "${family_file} names ${f}, which has no row in the README's reference table")
@@ -298,25 +345,29 @@ foreach(family_file IN LISTS families)
     endif()
     list(APPEND covered ${f})
     list(APPEND names "kestrix_${f}l")
-    list(APPEND c_names "${f}l")
+    if(NOT decl_inline_${f})
+      list(APPEND c_names "${f}l")
+    endif()
+    list(APPEND interfaces ".BR kestrix_${f}l ()")
 
     # SYNOPSIS: "long double kestrix_hypotl(long double x, long double y);"
     set(args "")
-    set(cxx_args "")
     set(sep "")
     foreach(p IN LISTS decl_params_${f})
       string(REGEX MATCH "^(.*) ([a-z]+)$" _ "${p}")
       string(APPEND args "${sep}${CMAKE_MATCH_1} \" ${CMAKE_MATCH_2} \"")
       set(sep ", ")
     endforeach()
-    string(APPEND synopsis ".BI \"${decl_type_${f}} kestrix_${f}l(${args});\"\n")
+    string(APPEND synopsis ".BI \"${decl_inline_${f}}${decl_type_${f}} kestrix_${f}l(${args});\"\n")
     string(APPEND cxx ".BI \"${decl_type_${f}} kestrix::${f}(${args}) noexcept;\"\n")
-    string(APPEND cxx ".BI \"kestrix::result<${decl_type_${f}}> kestrix::checked::${f}(${args}) noexcept;\"\n")
+    if(NOT decl_inline_${f})
+      string(APPEND cxx ".BI \"kestrix::result<${decl_type_${f}}> kestrix::checked::${f}(${args}) noexcept;\"\n")
+    endif()
 
     md_to_roff(text "${ref_result_${f}}")
-    string(APPEND returns ".TP\n.BR kestrix_${f}l ()\n\\&${text}\n")
-    md_to_roff(text "${ref_errno_${f}}")
-    string(APPEND errors ".TP\n.BR kestrix_${f}l ()\n\\&${text}\n")
+    string(APPEND returns ".PP\n.BR kestrix_${f}l ()\nreturns ${text}.\n")
+    errno_sentences(text "${ref_errno_${f}}")
+    string(APPEND errors ".TP\n.BR kestrix_${f}l ()\n${text}")
 
     md_to_roff(text "${ref_accuracy_${f}}")
     if(ref_accuracy_${f} STREQUAL "exact")
@@ -345,7 +396,8 @@ foreach(family_file IN LISTS families)
   endforeach()
 
   # STANDARDS: the README's departures whose case names a function of this
-  # family as a word (so that round does not claim lround's rows).
+  # family as a word (so that round does not claim lround's rows), with the
+  # row's examples.
   foreach(row IN LISTS departures)
     table_cells(cells "${row}")
     list(GET cells 0 what)
@@ -356,29 +408,71 @@ foreach(family_file IN LISTS families)
         md_to_roff(what "${what}")
         md_to_roff(ours "${ours}")
         md_to_roff(theirs "${theirs}")
-        string(APPEND standards ".PP\n\\&\\fI${what}\\fP\n.RS\nkestrix-math: ${ours}.\n.br\nC99 and glibc: ${theirs}.\n.RE\n")
+        string(APPEND standards ".PP\n\\&\\fI${what}\\fP\n.RS\nkestrix-math: ${ours}.\n.br\nC99 and glibc: ${theirs}.\n")
+        list(LENGTH cells n)
+        if(n GREATER 3)
+          list(GET cells 3 examples)
+          string(REGEX MATCHALL "`[^`]*`" spans "${examples}")
+          list(JOIN spans "; " examples)
+          md_to_roff(examples "${examples}")
+          string(APPEND standards ".br\nFor example: ${examples}.\n")
+        endif()
+        string(APPEND standards ".RE\n")
         break()
       endif()
     endforeach()
   endforeach()
 
+  # EXAMPLES: the family's program and what it prints.
+  get_filename_component(family_name "${family_file}" NAME_WE)
+  set(example_file "${SOURCE}/docs/man/${family_name}.c")
+  if(NOT EXISTS "${example_file}" OR NOT EXISTS "${SOURCE}/docs/man/${family_name}.out")
+    message(FATAL_ERROR "docs/man/${family_name}.c and .out, the example of the page, are missing")
+  endif()
+  file(READ "${example_file}" program)
+  file(READ "${SOURCE}/docs/man/${family_name}.out" program_output)
+  code_to_roff(program "${program}")
+  code_to_roff(program_output "${program_output}")
+
   list(JOIN names ", " name_line)
   list(TRANSFORM c_names PREPEND ".BR ")
   list(TRANSFORM c_names APPEND " ()")
   list(JOIN c_names ",\n" c_list)
+  list(JOIN interfaces ",\n" interface_list)
+  # SEE ALSO: the platform's pages of the family, the other families' pages,
+  # the calculator and math_error(7).
   string(REPLACE ", " ";" see "${meta_see_also}")
+  foreach(other IN LISTS families)
+    file(STRINGS "${other}" other_functions REGEX "^\\.\\\\\" functions: ")
+    string(REGEX REPLACE "^\\.\\\\\" functions: ([a-z0-9]+).*" "kestrix_\\1l(3)" other_page "${other_functions}")
+    if(NOT other_page STREQUAL "${page}(3)")
+      list(APPEND see "${other_page}")
+    endif()
+  endforeach()
+  list(APPEND see "kestrix-calc(1)" "math_error(7)")
   set(see_roff "")
+  list(LENGTH see n_see)
+  set(i 0)
   foreach(s IN LISTS see)
-    string(REGEX REPLACE "^(.*)\\(([0-9])\\)$" ".BR \\1 (\\2),\n" s "${s}")
+    math(EXPR i "${i} + 1")
+    set(comma ",")
+    if(i EQUAL n_see)
+      set(comma "")
+    endif()
+    string(REGEX REPLACE "^(.*)\\(([0-9])\\)$" ".BR \\1 (\\2)${comma}\n" s "${s}")
+    string(REPLACE "-" "\\-" s "${s}")
     string(APPEND see_roff "${s}")
   endforeach()
 
   get_filename_component(family_file_name "${family_file}" NAME)
-  set(text ".\\\" Made by cmake/ManPages.cmake from docs/man/${family_file_name}, README.md,\n")
+  # The first line asks man(1) to run tbl for the ATTRIBUTES table.
+  set(text "'\\\" t\n")
+  string(APPEND text ".\\\" Made by cmake/ManPages.cmake from docs/man/${family_name}.roff, .c and .out, README.md,\n")
   string(APPEND text ".\\\" include/kestrix/math.h and ${accuracy_name}: edit those, not this page.\n")
   string(APPEND text ".TH ${title} 3 \"${page_date}\" \"kestrix-math ${VERSION}\" \"kestrix-math Library Functions\"\n")
   string(APPEND text ".SH NAME\n${name_line} \\- ${meta_summary}\n")
-  string(APPEND text ".SH SYNOPSIS\n.nf\n.B #include <kestrix/math.h>\n.PP\n${synopsis}.fi\n.PP\nLink with\n.IR \\-lkestrix_math .\n")
+  string(APPEND text ".SH LIBRARY\nkestrix-math library\n.RI ( libkestrix_math ,\\~ \\-lkestrix_math )\n")
+  string(APPEND text ".SH SYNOPSIS\n.nf\n.B #include <kestrix/math.h>\n.PP\n${synopsis}.fi\n")
   string(APPEND text ".PP\nFrom C++17:\n.PP\n.nf\n.B #include <kestrix/math.hpp>\n.PP\n${cxx}.fi\n")
   string(APPEND text "${body}")
   string(APPEND text ".PP\nIn C++, the functions of\n.I kestrix/math.hpp\ncall the same entry points:\n"
@@ -390,11 +484,13 @@ foreach(family_file IN LISTS families)
     ".B EDOM\nreport returns.\n${returns}")
   string(APPEND text ".SH ERRORS\nErrors never abort, print or throw: a report stores\n.B EDOM\nor\n.B ERANGE\n"
     "in the calling thread's\n.I errno\nand the function returns the value named below.\n"
-    "A call that reports nothing leaves\n.I errno\nas it was, and \"errno: none\" means that the function never writes it.\n"
-    "The floating-point exception flags are not part of the interface.\n${errors}")
-  string(APPEND text ".SH ACCURACY\nErrors are in ulps (units in the last place of the exact value) against\n"
-    "MPFR at 256 bits. The headline is the largest error known for the function;\n"
-    "the ranges give ${accuracy_what}, for kestrix-math and for the platform's\nglibc libm on the same ranges.\n${accuracy}")
+    "A call that reports nothing leaves\n.I errno\nas it was.\n"
+    "The floating-point exception flags are not part of the interface; see\n.BR math_error (7)\n"
+    "for how a caller tests\n.IR errno .\n${errors}")
+  string(APPEND text ".SH ATTRIBUTES\nFor an explanation of the terms used in this section, see\n.BR attributes (7).\n"
+    ".TS\nallbox;\nlbx lb lb\nl l l.\nInterface\tAttribute\tValue\nT{\n.na\n.nh\n${interface_list}\nT}\tThread safety\tMT-Safe\n.TE\n.sp\n"
+    "Every function is a pure computation on its arguments; its only side effect is the calling thread's\n"
+    ".IR errno .\nThe coefficient tables are built while the library loads and never change.\n")
   string(APPEND text ".SH STANDARDS\nC99 and POSIX.1-2001 specify\n${c_list}\n"
     "(with their double and float forms); kestrix-math offers the long-double\nfunctions under the prefix\n.BR kestrix_ .\n")
   if("${standards}" STREQUAL "")
@@ -402,10 +498,17 @@ foreach(family_file IN LISTS families)
   else()
     string(APPEND text "It departs from C99 and glibc as follows, deliberately and stably across 1.x:\n${standards}")
   endif()
+  string(APPEND text ".SH ACCURACY\nErrors are in ulps (units in the last place of the exact value) against\n"
+    "MPFR at 256 bits. The headline is the largest error known for the function;\n"
+    "the ranges give ${accuracy_what}, for kestrix-math and for the platform's\nglibc libm on the same ranges.\n${accuracy}")
   string(APPEND text "${notes}")
-  string(APPEND text ".SH SEE ALSO\n${see_roff}.BR kestrix\\-calc (1),\n.BR math_error (7),\n"
-    "and the kestrix-math user guide,\n.IR share/doc/kestrix\\-math/README.md .\n")
+  string(APPEND text ".SH EXAMPLES\nThe program below\n.RI ( docs/man/${family_name}.c\nin the sources)"
+    " prints:\n.PP\n.in +4n\n.EX\n${program_output}.EE\n.in\n"
+    ".PP\nBuild it with\n.IR \"cc example.c \\-lkestrix_math \\-lm\" .\n.PP\n.in +4n\n.EX\n${program}.EE\n.in\n")
+  string(APPEND text ".SH SEE ALSO\n${see_roff}")
   string(REPLACE "@SEMI@" ";" text "${text}")
+  string(REPLACE "@LB@" "[" text "${text}")
+  string(REPLACE "@RB@" "]" text "${text}")
 
   file(WRITE "${OUT}/${page}.3" "${text}")
   execute_process(COMMAND "${GZIP}" -9 -n -c "${OUT}/${page}.3" OUTPUT_FILE "${OUT}/${page}.3.gz" RESULT_VARIABLE rc)

@@ -33,7 +33,7 @@ endfunction()
 # read it without a warning (-ww) or an error.
 function(render_page var page)
   run(text COMMAND man -l "${page}")
-  execute_process(COMMAND gzip -dc "${page}" COMMAND groff -man -Tutf8 -ww -z
+  execute_process(COMMAND gzip -dc "${page}" COMMAND groff -t -man -Tutf8 -ww -z
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE warnings)
   if(NOT rc EQUAL 0 OR NOT warnings STREQUAL "")
     message(FATAL_ERROR "groff finds fault with ${page} (exit status ${rc}):\n${warnings}")
@@ -53,7 +53,8 @@ endfunction()
 
 # installed_files(<var> <libdir> <build type> <with calc> <map>): the files
 # an install holds, relative to its prefix; a manual page (or a link to its
-# family's page) for every entry point of the export list.
+# family's page) for every entry point of the export list and for
+# kestrix_gammasgnl.
 function(installed_files var libdir build_type calc map)
   string(TOLOWER "${build_type}" config)
   set(files
@@ -73,6 +74,8 @@ function(installed_files var libdir build_type calc map)
   foreach(name IN LISTS names)
     list(APPEND files share/man/man3/${name}.3.gz)
   endforeach()
+  # and for the one inline function of kestrix/math.h
+  list(APPEND files share/man/man3/kestrix_gammasgnl.3.gz)
   if(calc)
     list(APPEND files bin/kestrix-calc share/man/man1/kestrix-calc.1.gz)
   endif()
