@@ -1,14 +1,29 @@
-/* The ufunc machinery of kestrix_math: one inner loop per signature, each
- * taking the library's entry point as its data pointer, and make_ufunc,
- * which the package's function table calls once per function.
+/* The ufunc machinery of kestrix_math: inner loops taking the library's
+ * entry point as their data, and make_ufunc, which the package's function
+ * table calls once per function.
+ *
+ * Types. A real function has one loop per element type, long double,
+ * double and float, written once (REAL_LOOPS) for all three: each element is
+ * converted exactly to long double, computed by the same entry point, and
+ * rounded once to the element type. That one rounding is where a double or
+ * float result overflows or underflows although the long double one did
+ * not: a finite result that rounds to +-inf raises overflow, a nonzero one
+ * that the rounding changes into a subnormal or a zero raises underflow
+ * (tiny and inexact, as IEEE 754 has it: an argument passed on, as fmax does,
+ * or a subnormal hypot exactly representable raises nothing). The long
+ * double loop has no rounding and no such check.
  *
  * Reports. Every element's errno report becomes a NumPy floating-point
- * error: EDOM -> invalid; ERANGE with an infinite result -> overflow;
+ * error: EDOM -> invalid; ERANGE with an infinite result -> divide for a
+ * pole (a finite argument of a function whose only infinite reports from
+ * finite arguments are its poles: log1p(-1), atanh(+-1)), else overflow;
  * ERANGE with a zero or subnormal result -> underflow; any other ERANGE is a
  * rounding report (trunc and round return +-LDBL_MAX, lround and llround a
- * clamped integer) -> invalid. The library's own x87 and SSE arithmetic
- * leaves status flags behind (inexact everywhere, invalid for a signalling
- * NaN or an unnormal operand, underflow inside tiny intermediate products):
+ * clamped integer) -> invalid. An element with a report raises that error
+ * alone, whatever its rounding to a narrower type does. The library's own
+ * x87 and SSE arithmetic leaves status flags behind (inexact everywhere,
+ * invalid for a signalling NaN or an unnormal operand, underflow inside tiny
+ * intermediate products), and so does the rounding to double or float:
  * none of those may reach NumPy, whose check after the call reads the x87
  * status word as well as MXCSR. So a loop saves the caller's flags and
  * errno once and clears errno; it reads errno after each element and clears
@@ -23,6 +38,8 @@
 #include <numpy/npy_math.h>
 #include <numpy/ufuncobject.h>
 
+#include <kestrix/math.h>
+
 #include <dlfcn.h>
 #include <errno.h>
 #include <float.h>
@@ -33,7 +50,13 @@
 #error "kestrix_math needs the x87 80-bit long double of x86-64"
 #endif
 
-enum { REPORT_INVALID = 1u, REPORT_OVERFLOW = 2u, REPORT_UNDERFLOW = 4u };
+enum { REPORT_INVALID = 1u, REPORT_OVERFLOW = 2u, REPORT_UNDERFLOW = 4u, REPORT_DIVIDE = 8u };
+
+/* What a function's table entry tells its loops (make_ufunc's flags). */
+enum {
+  POLES_DIVIDE = 1u,    /* an infinite report from a finite argument is a pole */
+  LONGDOUBLE_ONLY = 2u, /* refuses an output other than long double */
+};
 
 /* x87 exception flags: invalid, denormal operand, zero divide, overflow,
  * underflow, precision. fenv's FE_ALL_EXCEPT leaves out the denormal flag,
@@ -77,111 +100,185 @@ static inline void scope_leave(report_scope *s, unsigned reports) {
   if (reports & REPORT_INVALID) npy_set_floatstatus_invalid();
   if (reports & REPORT_OVERFLOW) npy_set_floatstatus_overflow();
   if (reports & REPORT_UNDERFLOW) npy_set_floatstatus_underflow();
+  if (reports & REPORT_DIVIDE) npy_set_floatstatus_divbyzero();
   *s->errno_slot = s->saved_errno;
 }
+
+/* The data of every loop of one ufunc. */
+typedef struct {
+  void *entry; /* the entry point */
+  unsigned flags;
+} entry_data;
 
 /* The NumPy error of one report with a long double result. The library
  * reports only EDOM and ERANGE; any other errno value is a platform call's
  * side effect, not a report (the C++ runtime's guard of a function-local
  * static, contended on its first use, leaves EAGAIN from its futex wait). */
-static unsigned report_of(int error, long double r) {
+static unsigned report_of(int error, long double r, unsigned flags, int finite_argument) {
   if (error == EDOM) return REPORT_INVALID;
   if (error != ERANGE) return 0;
-  if (isinf(r)) return REPORT_OVERFLOW;
+  if (isinf(r)) return (flags & POLES_DIVIDE) && finite_argument ? REPORT_DIVIDE : REPORT_OVERFLOW;
   if (fabsl(r) < LDBL_MIN) return REPORT_UNDERFLOW;
   return REPORT_INVALID;
 }
+
+/* The error of rounding the unreported result r to o, a double or float
+ * outside its type's normal range (both as long double, exactly). */
+static unsigned rounding_report(long double o, long double r) {
+  if (isinf(o)) return isinf(r) ? 0 : REPORT_OVERFLOW;
+  return o != r ? REPORT_UNDERFLOW : 0;
+}
+
+/* narrowing_<c>(o, r): the error of rounding r to o of the type whose NumPy
+ * character is c. Only a result outside the normal range (a NaN aside)
+ * leaves the common path. */
+static inline unsigned narrowing_g(long double o, long double r) {
+  (void)o, (void)r;
+  return 0;
+}
+#define NARROWING(C, T, MIN, MAX)                                          \
+  static inline unsigned narrowing_##C(T o, long double r) {               \
+    const double a = fabs((double)o);                                      \
+    if (__builtin_expect(a >= (MIN) && a <= (MAX), 1) || a != a) return 0; \
+    return rounding_report(o, r);                                          \
+  }
+NARROWING(d, double, DBL_MIN, DBL_MAX)
+NARROWING(f, float, FLT_MIN, FLT_MAX)
 
 typedef long double (*fn_g_g)(long double);
 typedef long double (*fn_gg_g)(long double, long double);
 typedef long (*fn_g_l)(long double);
 typedef long long (*fn_g_q)(long double);
 
-/* Loads and stores of long double are fld/fstp of ten bytes: exact for every
- * encoding, signalling NaNs and unnormals included. */
-#define LD(p) (*(const long double *)(p))
-
-static void loop_g_g(char **args, npy_intp const *dimensions, npy_intp const *steps, void *data) {
-  const fn_g_g f = (fn_g_g)data;
-  const npy_intp n = dimensions[0], is = steps[0], os = steps[1];
-  char *in = args[0], *out = args[1];
-  unsigned reports = 0;
-  report_scope scope;
-  scope_enter(&scope);
-  for (npy_intp i = 0; i < n; ++i, in += is, out += os) {
-    const long double r = f(LD(in));
-    if (__builtin_expect(*scope.errno_slot != 0, 0)) {
-      reports |= report_of(*scope.errno_slot, r);
-      *scope.errno_slot = 0;
-    }
-    *(long double *)out = r;
+/* The one- and two-argument loops over elements of type T, NumPy character
+ * C. Loads of long double are fld of ten bytes, exact for every encoding,
+ * signalling NaNs and unnormals included; loads of double and float into
+ * long double are exact. */
+#define REAL_LOOPS(C, T)                                                                                \
+  static void loop_##C(char **args, npy_intp const *dimensions, npy_intp const *steps, void *data) {    \
+    const entry_data *d = data;                                                                         \
+    const fn_g_g f = (fn_g_g)d->entry;                                                                  \
+    const npy_intp n = dimensions[0], is = steps[0], os = steps[1];                                     \
+    char *in = args[0], *out = args[1];                                                                 \
+    unsigned reports = 0;                                                                               \
+    report_scope scope;                                                                                 \
+    scope_enter(&scope);                                                                                \
+    for (npy_intp i = 0; i < n; ++i, in += is, out += os) {                                             \
+      const long double r = f(*(const T *)in);                                                          \
+      const T o = (T)r;                                                                                 \
+      if (__builtin_expect(*scope.errno_slot != 0, 0)) {                                                \
+        reports |= report_of(*scope.errno_slot, r, d->flags, isfinite(*(const T *)in));                 \
+        *scope.errno_slot = 0;                                                                          \
+      } else {                                                                                          \
+        reports |= narrowing_##C(o, r);                                                                 \
+      }                                                                                                 \
+      *(T *)out = o;                                                                                    \
+    }                                                                                                   \
+    scope_leave(&scope, reports);                                                                       \
+  }                                                                                                     \
+  static void loop_##C##C(char **args, npy_intp const *dimensions, npy_intp const *steps, void *data) { \
+    const entry_data *d = data;                                                                         \
+    const fn_gg_g f = (fn_gg_g)d->entry;                                                                \
+    const npy_intp n = dimensions[0], is1 = steps[0], is2 = steps[1], os = steps[2];                    \
+    char *in1 = args[0], *in2 = args[1], *out = args[2];                                                \
+    unsigned reports = 0;                                                                               \
+    report_scope scope;                                                                                 \
+    scope_enter(&scope);                                                                                \
+    for (npy_intp i = 0; i < n; ++i, in1 += is1, in2 += is2, out += os) {                               \
+      const long double r = f(*(const T *)in1, *(const T *)in2);                                        \
+      const T o = (T)r;                                                                                 \
+      if (__builtin_expect(*scope.errno_slot != 0, 0)) {                                                \
+        reports |= report_of(*scope.errno_slot, r, d->flags, 0);                                        \
+        *scope.errno_slot = 0;                                                                          \
+      } else {                                                                                          \
+        reports |= narrowing_##C(o, r);                                                                 \
+      }                                                                                                 \
+      *(T *)out = o;                                                                                    \
+    }                                                                                                   \
+    scope_leave(&scope, reports);                                                                       \
   }
-  scope_leave(&scope, reports);
-}
-
-static void loop_gg_g(char **args, npy_intp const *dimensions, npy_intp const *steps, void *data) {
-  const fn_gg_g f = (fn_gg_g)data;
-  const npy_intp n = dimensions[0], is1 = steps[0], is2 = steps[1], os = steps[2];
-  char *in1 = args[0], *in2 = args[1], *out = args[2];
-  unsigned reports = 0;
-  report_scope scope;
-  scope_enter(&scope);
-  for (npy_intp i = 0; i < n; ++i, in1 += is1, in2 += is2, out += os) {
-    const long double r = f(LD(in1), LD(in2));
-    if (__builtin_expect(*scope.errno_slot != 0, 0)) {
-      reports |= report_of(*scope.errno_slot, r);
-      *scope.errno_slot = 0;
-    }
-    *(long double *)out = r;
-  }
-  scope_leave(&scope, reports);
-}
+REAL_LOOPS(g, long double)
+REAL_LOOPS(d, double)
+REAL_LOOPS(f, float)
 
 /* lround and llround report only rounding errors (ERANGE): invalid. */
-#define INTEGER_LOOP(NAME, FN, TYPE)                                                          \
+#define INTEGER_LOOP(NAME, FN, TYPE)                                                             \
   static void NAME(char **args, npy_intp const *dimensions, npy_intp const *steps, void *data) { \
-    const FN f = (FN)data;                                                                    \
-    const npy_intp n = dimensions[0], is = steps[0], os = steps[1];                           \
-    char *in = args[0], *out = args[1];                                                       \
-    unsigned reports = 0;                                                                     \
-    report_scope scope;                                                                       \
-    scope_enter(&scope);                                                                      \
-    for (npy_intp i = 0; i < n; ++i, in += is, out += os) {                                   \
-      const TYPE r = f(LD(in));                                                               \
-      if (__builtin_expect(*scope.errno_slot != 0, 0)) {                                      \
-        if (*scope.errno_slot == ERANGE) reports |= REPORT_INVALID;                           \
-        *scope.errno_slot = 0;                                                                \
-      }                                                                                       \
-      *(TYPE *)out = r;                                                                       \
-    }                                                                                         \
-    scope_leave(&scope, reports);                                                             \
+    const FN f = (FN)((const entry_data *)data)->entry;                                          \
+    const npy_intp n = dimensions[0], is = steps[0], os = steps[1];                              \
+    char *in = args[0], *out = args[1];                                                          \
+    unsigned reports = 0;                                                                        \
+    report_scope scope;                                                                          \
+    scope_enter(&scope);                                                                         \
+    for (npy_intp i = 0; i < n; ++i, in += is, out += os) {                                      \
+      const TYPE r = f(*(const long double *)in);                                                \
+      if (__builtin_expect(*scope.errno_slot != 0, 0)) {                                         \
+        if (*scope.errno_slot == ERANGE) reports |= REPORT_INVALID;                              \
+        *scope.errno_slot = 0;                                                                   \
+      }                                                                                          \
+      *(TYPE *)out = r;                                                                          \
+    }                                                                                            \
+    scope_leave(&scope, reports);                                                                \
   }
 INTEGER_LOOP(loop_g_l, fn_g_l, long)
 INTEGER_LOOP(loop_g_q, fn_g_q, long long)
 
-static const char types_g_g[] = {NPY_LONGDOUBLE, NPY_LONGDOUBLE};
-static const char types_gg_g[] = {NPY_LONGDOUBLE, NPY_LONGDOUBLE, NPY_LONGDOUBLE};
+/* The loops of each element type, and their NumPy types: the real ones by
+ * type character, the integer-valued ones by their result. */
+typedef struct {
+  char c;
+  PyUFuncGenericFunction one, two;
+  char types_one[2], types_two[3];
+} real_type;
+
+static const real_type real_types[] = {
+    {'g', loop_g, loop_gg, {NPY_LONGDOUBLE, NPY_LONGDOUBLE}, {NPY_LONGDOUBLE, NPY_LONGDOUBLE, NPY_LONGDOUBLE}},
+    {'d', loop_d, loop_dd, {NPY_DOUBLE, NPY_DOUBLE}, {NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE}},
+    {'f', loop_f, loop_ff, {NPY_FLOAT, NPY_FLOAT}, {NPY_FLOAT, NPY_FLOAT, NPY_FLOAT}},
+};
 static const char types_g_l[] = {NPY_LONGDOUBLE, NPY_LONG};
 static const char types_g_q[] = {NPY_LONGDOUBLE, NPY_LONGLONG};
 
+/* The functions that the package computes itself, from the library's
+ * header, as entry points of the same form as the library's. */
+static long double gammasgn_entry(long double x) { return kestrix_gammasgnl(x); }
+
 static const struct {
-  const char *signature;
-  int nin;
-  PyUFuncGenericFunction loop;
-  const char *types;
-} kinds[] = {
-    {"g->g", 1, loop_g_g, types_g_g},
-    {"gg->g", 2, loop_gg_g, types_gg_g},
-    {"g->l", 1, loop_g_l, types_g_l},
-    {"g->q", 1, loop_g_q, types_g_q},
+  const char *symbol;
+  void *entry;
+} own_entries[] = {
+    {"kestrix_gammasgnl", (void *)gammasgn_entry},
 };
+
+/* A LONGDOUBLE_ONLY ufunc: NumPy's choice of loop, refused when an output
+ * array of another type is given, into which NumPy would otherwise cast the
+ * long double result (a step of nextafter in long double, rounded to a
+ * double, is no step at all). */
+static int longdouble_output_only(PyUFuncObject *ufunc, NPY_CASTING casting, PyArrayObject **operands,
+                                  PyObject *type_tup, PyArray_Descr **out_dtypes) {
+  if (PyUFunc_DefaultTypeResolver(ufunc, casting, operands, type_tup, out_dtypes) < 0) return -1;
+  for (int i = ufunc->nin; i < ufunc->nargs; ++i) {
+    if (operands[i] && PyArray_DESCR(operands[i])->type_num != NPY_LONGDOUBLE) {
+      PyErr_Format(PyExc_TypeError,
+                   "%s steps in long double only: its output must be a numpy.longdouble array, not %s "
+                   "(compute into a longdouble array and convert, or use numpy.nextafter for other types)",
+                   ufunc->name, PyArray_DESCR(operands[i])->typeobj->tp_name);
+      for (int k = 0; k < ufunc->nargs; ++k) Py_CLEAR(out_dtypes[k]);
+      return -1;
+    }
+  }
+  return 0;
+}
 
 /* What a ufunc points to for its whole life: NumPy keeps these pointers
  * without copying them. The capsule in ufunc->obj, which NumPy releases with
  * the ufunc, frees them. */
+#define MAX_LOOPS 3
 typedef struct {
-  PyUFuncGenericFunction loops[1];
-  void *data[1];
+  PyUFuncGenericFunction loops[MAX_LOOPS];
+  void *data[MAX_LOOPS];
+  char types[MAX_LOOPS * 3];
+  entry_data entry;
   char *name;
   char *doc;
 } ufunc_storage;
@@ -201,53 +298,107 @@ static char *copy_text(const char *text) {
   return copy;
 }
 
+/* Fills s->loops, s->types and s->data for the signature and the element
+ * types (characters of 'g', 'd', 'f', in NumPy's order of search: the
+ * narrowest first); the number of loops, or -1 with an exception set. */
+static int fill_loops(ufunc_storage *s, const char *signature, const char *types) {
+  int nin, count = 0;
+  if (strcmp(signature, "g->l") == 0 || strcmp(signature, "g->q") == 0) {
+    if (strcmp(types, "g") != 0) {
+      PyErr_Format(PyExc_ValueError, "%s has a long double loop only", signature);
+      return -1;
+    }
+    s->loops[0] = signature[3] == 'l' ? loop_g_l : loop_g_q;
+    memcpy(s->types, signature[3] == 'l' ? types_g_l : types_g_q, 2);
+    s->data[0] = &s->entry;
+    return 1;
+  }
+  if (strcmp(signature, "g->g") == 0) nin = 1;
+  else if (strcmp(signature, "gg->g") == 0) nin = 2;
+  else {
+    PyErr_Format(PyExc_ValueError, "no loop for signature %s", signature);
+    return -1;
+  }
+  for (const char *t = types; *t; ++t) {
+    size_t k = 0;
+    while (k < sizeof real_types / sizeof real_types[0] && real_types[k].c != *t) ++k;
+    if (k == sizeof real_types / sizeof real_types[0] || count == MAX_LOOPS) {
+      PyErr_Format(PyExc_ValueError, "bad element types '%s'", types);
+      return -1;
+    }
+    s->loops[count] = nin == 1 ? real_types[k].one : real_types[k].two;
+    memcpy(s->types + count * (nin + 1), nin == 1 ? real_types[k].types_one : real_types[k].types_two,
+           (size_t)nin + 1);
+    s->data[count] = &s->entry;
+    ++count;
+  }
+  if (count == 0) PyErr_SetString(PyExc_ValueError, "no element types");
+  return count ? count : -1;
+}
+
+/* The entry point `symbol`: the package's own, else the library's. */
+static void *find_entry(const char *library, const char *symbol) {
+  for (size_t k = 0; k < sizeof own_entries / sizeof own_entries[0]; ++k)
+    if (strcmp(own_entries[k].symbol, symbol) == 0) return own_entries[k].entry;
+  /* The package's table opens the same file once per function: the loader
+   * counts the references and maps it once. It is never closed, as the
+   * ufuncs keep pointers into it. */
+  void *handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    PyErr_Format(PyExc_ImportError, "cannot load %s: %s", library, dlerror());
+    return NULL;
+  }
+  void *entry = dlsym(handle, symbol);
+  if (!entry) PyErr_Format(PyExc_ImportError, "%s has no symbol %s", library, symbol);
+  return entry;
+}
+
 static const char make_ufunc_doc[] =
-    "make_ufunc(library, symbol, name, signature, doc, identity)\n\n"
-    "A ufunc computing each element by the entry point `symbol` of the shared\n"
-    "library at path `library`; signature 'g->g', 'gg->g', 'g->l' or 'g->q';\n"
-    "identity one of NumPy's PyUFunc_* identity codes.";
+    "make_ufunc(library, symbol, name, signature, types, flags, doc, identity)\n\n"
+    "A ufunc computing each element by the entry point `symbol` (of the\n"
+    "package itself, else of the shared library at path `library`);\n"
+    "signature 'g->g', 'gg->g', 'g->l' or 'g->q'; types the element types\n"
+    "of its loops, from 'g', 'd' and 'f' (in NumPy's order of search);\n"
+    "flags a sum of the FLAG_* constants; identity one of NumPy's PyUFunc_*\n"
+    "identity codes.";
 
 static PyObject *make_ufunc(PyObject *self, PyObject *args) {
-  const char *library, *symbol, *name, *signature, *doc;
+  const char *library, *symbol, *name, *signature, *types, *doc;
+  unsigned int flags;
   int identity;
   (void)self;
-  if (!PyArg_ParseTuple(args, "sssssi", &library, &symbol, &name, &signature, &doc, &identity)) return NULL;
-
-  size_t k = 0;
-  while (k < sizeof kinds / sizeof kinds[0] && strcmp(kinds[k].signature, signature) != 0) ++k;
-  if (k == sizeof kinds / sizeof kinds[0]) return PyErr_Format(PyExc_ValueError, "no loop for signature %s", signature);
-
-  /* The package's table opens the same file twenty times: the loader counts
-   * the references and maps it once. It is never closed, as the ufuncs keep
-   * pointers into it. */
-  void *handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
-  if (!handle) return PyErr_Format(PyExc_ImportError, "cannot load %s: %s", library, dlerror());
-  void *entry = dlsym(handle, symbol);
-  if (!entry) return PyErr_Format(PyExc_ImportError, "%s has no symbol %s", library, symbol);
+  if (!PyArg_ParseTuple(args, "sssssIsi", &library, &symbol, &name, &signature, &types, &flags, &doc, &identity))
+    return NULL;
 
   ufunc_storage *s = PyMem_RawCalloc(1, sizeof *s);
   if (!s) return PyErr_NoMemory();
-  s->loops[0] = kinds[k].loop;
-  s->data[0] = entry;
+  PyObject *capsule = PyCapsule_New(s, "kestrix_math.ufunc_storage", free_storage);
+  if (!capsule) {
+    PyMem_RawFree(s);
+    return NULL;
+  }
+  const int count = fill_loops(s, signature, types);
+  s->entry.entry = count > 0 ? find_entry(library, symbol) : NULL;
+  s->entry.flags = flags;
+  if (!s->entry.entry) {
+    Py_DECREF(capsule); /* frees s */
+    return NULL;
+  }
   s->name = copy_text(name);
   s->doc = copy_text(doc);
-  PyObject *capsule = PyCapsule_New(s, "kestrix_math.ufunc_storage", free_storage);
-  if (!s->name || !s->doc || !capsule) {
-    if (capsule) Py_DECREF(capsule); /* frees s */
-    else {
-      PyMem_RawFree(s->name);
-      PyMem_RawFree(s->doc);
-      PyMem_RawFree(s);
-    }
+  if (!s->name || !s->doc) {
+    Py_DECREF(capsule);
     return PyErr_NoMemory();
   }
-  PyObject *ufunc = PyUFunc_FromFuncAndData(s->loops, s->data, (char *)kinds[k].types, 1, kinds[k].nin, 1,
-                                            identity, s->name, s->doc, 0);
+  const int nin = strchr(signature, '-') - signature;
+  PyObject *ufunc = PyUFunc_FromFuncAndData(s->loops, s->data, s->types, count, nin, 1, identity, s->name,
+                                            s->doc, 0);
   if (!ufunc) {
     Py_DECREF(capsule);
     return NULL;
   }
   ((PyUFuncObject *)ufunc)->obj = capsule;
+  if (flags & LONGDOUBLE_ONLY) ((PyUFuncObject *)ufunc)->type_resolver = longdouble_output_only;
   return ufunc;
 }
 
@@ -268,7 +419,9 @@ PyMODINIT_FUNC PyInit__ufuncs(void) {
   import_umath();
   if (PyModule_AddIntConstant(m, "IDENTITY_NONE", PyUFunc_None) < 0 ||
       PyModule_AddIntConstant(m, "IDENTITY_REORDERABLE", PyUFunc_ReorderableNone) < 0 ||
-      PyModule_AddIntConstant(m, "IDENTITY_ZERO", PyUFunc_Zero) < 0) {
+      PyModule_AddIntConstant(m, "IDENTITY_ZERO", PyUFunc_Zero) < 0 ||
+      PyModule_AddIntConstant(m, "FLAG_POLES_DIVIDE", POLES_DIVIDE) < 0 ||
+      PyModule_AddIntConstant(m, "FLAG_LONGDOUBLE_ONLY", LONGDOUBLE_ONLY) < 0) {
     Py_DECREF(m);
     return NULL;
   }

@@ -11,7 +11,9 @@ import numpy as np
 
 import kestrix_math as km
 
-SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "direct_calls.c")
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.join(HERE, "direct_calls.c")
+INCLUDE = os.path.join(HERE, "..", "..", "include")  # the library's headers
 
 _c_types = {"g": np.longdouble, "l": np.int_, "q": np.longlong}
 
@@ -21,7 +23,7 @@ def build_helper(directory):
     so that run_inner_loop runs with the GIL held)."""
     out = os.path.join(directory, "direct_calls.so")
     subprocess.check_call([os.environ.get("CC", "cc"), "-O2", "-shared", "-fPIC", "-o", out, SOURCE,
-                           "-I" + sysconfig.get_paths()["include"], "-I" + np.get_include(), "-lm"])
+                           "-I" + sysconfig.get_paths()["include"], "-I" + np.get_include(), "-I" + INCLUDE, "-lm"])
     return Direct(ctypes.PyDLL(out))
 
 
@@ -37,7 +39,8 @@ class Direct:
         self.library = ctypes.CDLL(km.library_path)
 
     def entry(self, f):
-        return ctypes.cast(getattr(self.library, f.symbol), ctypes.c_void_p)
+        source = self.helper if f.own else self.library
+        return ctypes.cast(getattr(source, ("own_" if f.own else "") + f.symbol), ctypes.c_void_p)
 
     def call(self, f, *args):
         """Results, errno values and fetestexcept flags of the entry point of

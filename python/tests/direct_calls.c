@@ -13,6 +13,8 @@
 #include <fenv.h>
 #include <time.h>
 
+#include <kestrix/math.h>
+
 typedef long double (*fn_g_g)(long double);
 typedef long double (*fn_gg_g)(long double, long double);
 typedef long (*fn_g_l)(long double);
@@ -62,7 +64,7 @@ double time_g_l(void *f, const long double *x, long *r, long n) { TIMED(((fn_g_l
 double time_g_q(void *f, const long double *x, long long *r, long n) { TIMED(((fn_g_q)f)(x[i])) }
 
 /* A ufunc's inner loop called as NumPy calls it, on a contiguous g->g
- * array, inside a caller that has errno set to `sentinel` and the flags
+ * array (its long double loop), inside a caller that has errno set to `sentinel` and the flags
  * `raised` (an FE_* mask) raised: what the loop leaves behind, errno and the
  * x87 status and MXCSR flags apart (the x87 ones with the denormal-operand
  * flag, 0x02, which fenv does not report). Called through ctypes.PyDLL, with
@@ -82,7 +84,9 @@ void run_inner_loop(PyObject *ufunc, long double *x, long double *r, long n, int
   __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
   if (raised) feraiseexcept(raised);
   errno = sentinel;
-  u->functions[0](args, dims, steps, u->data[0]);
+  int k = 0;
+  while (k < u->ntypes - 1 && u->types[k * u->nargs] != NPY_LONGDOUBLE) ++k; /* the long double loop */
+  u->functions[k](args, dims, steps, u->data[k]);
   *errno_after = errno;
   __asm__ volatile("fnstsw %0" : "=am"(status));
   __asm__ volatile("stmxcsr %0" : "=m"(mxcsr));
@@ -102,3 +106,7 @@ long leaves_eagain_long(long double x) {
   errno = EAGAIN;
   return (long)x;
 }
+
+/* The functions that the package computes from the library's header, as
+ * entry points: own_<symbol>. */
+long double own_kestrix_gammasgnl(long double x) { return kestrix_gammasgnl(x); }

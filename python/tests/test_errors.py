@@ -28,14 +28,15 @@ REPORTS = [
     ("acosh", ["0.5"], NAN, "invalid"),
     ("acosh", ["inf"], INF, "overflow"),
     ("asinh", [NEG_TRUE_MIN], NEG_TRUE_MIN, "underflow"),
-    ("atanh", ["-1"], NEG_INF, "overflow"),
+    ("atanh", ["-1"], NEG_INF, "divide"),
+    ("atanh", ["1"], INF, "divide"),
     ("atanh", ["-inf"], NAN, "invalid"),
     ("cbrt", ["nan"], NAN, "invalid"),
     ("erf", [SUBNORMAL], ENTRY, "underflow"),
     ("erfc", ["106.6"], "0x0000:000009c1d752bcf7", "underflow"),
     ("expm1", ["11357"], INF, "overflow"),
     ("expm1", [TRUE_MIN], TRUE_MIN, "underflow"),
-    ("log1p", ["-1"], NEG_INF, "overflow"),
+    ("log1p", ["-1"], NEG_INF, "divide"),
     ("log1p", ["-inf"], NAN, "invalid"),
     ("lgamma", ["-0"], NAN, "invalid"),
     ("lgamma", ["-3"], NAN, "invalid"),
@@ -76,7 +77,8 @@ QUIET = [
 ]
 
 FE = {"invalid": 0x01, "divide": 0x04, "overflow": 0x08, "underflow": 0x10, "inexact": 0x20}
-MESSAGE = {"invalid": "invalid value", "overflow": "overflow", "underflow": "underflow"}
+MESSAGE = {"invalid": "invalid value", "overflow": "overflow", "underflow": "underflow",
+           "divide": "divide by zero"}
 
 
 def value(text):
@@ -113,7 +115,7 @@ def test_report_raises_its_error(case, calls):
         with pytest.raises(FloatingPointError, match="^%s encountered in %s$" % (MESSAGE[error], name)):
             ufunc(*args)
 
-    # NumPy's defaults: a RuntimeWarning for invalid and overflow; underflow ignored.
+    # NumPy's defaults: a RuntimeWarning for invalid, divide and overflow; underflow ignored.
     with np.errstate(divide="warn", over="warn", under="ignore", invalid="warn"):
         with warnings.catch_warnings(record=True) as caught:
             warnings.simplefilter("always")
@@ -160,7 +162,109 @@ def test_an_errno_value_other_than_edom_and_erange_is_no_report(signature, calls
     """An entry point that leaves EAGAIN behind (direct_calls.c), as the C++
     runtime's guard of a table can on a contended first call: no error."""
     symbol = "leaves_eagain" if signature == "g->g" else "leaves_eagain_long"
-    ufunc = km._ufuncs.make_ufunc(calls.helper._name, symbol, "leaves_eagain", signature, "", 0)
+    ufunc = km._ufuncs.make_ufunc(calls.helper._name, symbol, "leaves_eagain", signature, "g", 0, "", 0)
     with np.errstate(all="raise"):
         r = ufunc(np.array([1.5, -2, 3], np.longdouble))
     assert list(r) == ([1.5, -2, 3] if signature == "g->g" else [1, -2, 3])
+
+
+# (function, type, arguments, NumPy error): float64 and float32 elements,
+# whose long double result is finite and normal but leaves the type's range
+# in the one rounding; and elements with a report of the library, which
+# raise that error alone.
+NARROW = [
+    ("tgamma", np.float64, ["172"], "overflow"),
+    ("tgamma", np.float64, ["1e-310"], "overflow"),  # Gamma(x) about 1/x
+    ("expm1", np.float64, ["800"], "overflow"),
+    ("hypot", np.float64, ["1.5e308", "1.5e308"], "overflow"),
+    ("erfc", np.float64, ["27"], "underflow"),  # a subnormal
+    ("erfc", np.float64, ["28"], "underflow"),  # zero
+    ("erf", np.float64, ["5e-324"], "underflow"),  # 1.128 * 2**-1074 rounds to 2**-1074
+    ("tgamma", np.float64, ["-184.5"], "underflow"),
+    ("tgamma", np.float32, ["36"], "overflow"),
+    ("lgamma", np.float32, ["1e37"], "overflow"),
+    ("erfc", np.float32, ["10"], "underflow"),
+    ("log1p", np.float64, ["-1"], "divide"),
+    ("atanh", np.float32, ["-1"], "divide"),
+    ("tgamma", np.float64, ["-1"], "invalid"),
+    ("trunc", np.float64, ["inf"], "invalid"),  # LDBL_MAX, +inf in float64: the report alone
+    ("round", np.float32, ["nan"], "invalid"),  # -LDBL_MAX: -inf
+    ("tgamma", np.float64, ["1800"], "overflow"),  # the library's own report
+]
+
+# (function, type, arguments): results that the rounding leaves unchanged
+# although they are subnormal, or zeros of the long double face.
+NARROW_QUIET = [
+    ("fmax", np.float64, ["5e-324", "0"]),
+    ("copysign", np.float32, ["1e-40", "-1"]),
+    ("hypot", np.float64, ["1.5e-323", "2e-323"]),  # 3, 4 and 5 times 2**-1074
+    ("expm1", np.float64, ["1e-310"]),  # x itself in long double
+    ("erfc", np.float64, ["107"]),  # +0 without a report
+    ("gammasgn", np.float64, ["-3"]),  # NaN at a pole, no error
+    ("trunc", np.float64, ["-1e-310"]),
+]
+
+
+def narrow_case_id(case):
+    return "%s-%s(%s)" % (case[0], np.dtype(case[1]).name, ", ".join(case[2]))
+
+
+def rounded_result(name, dtype, args, calls):
+    """The entry point's result on the arguments, rounded to `dtype`."""
+    with np.errstate(all="ignore"):
+        return calls.call(TABLE[name], *[a.astype(np.longdouble) for a in args])[0].astype(dtype)
+
+
+@pytest.mark.parametrize("case", NARROW, ids=narrow_case_id)
+def test_narrow_rounding_and_reports_raise_their_error(case, calls):
+    name, dtype, texts, error = case
+    ufunc, args = getattr(km, name), [np.array([t], dtype) for t in texts]
+    want = rounded_result(name, dtype, args, calls)
+    raised = []
+    with np.errstate(all="call", call=lambda kind, flag: raised.append(kind)):
+        got = ufunc(*args)
+    assert got.dtype == dtype and got.tobytes() == want.tobytes()
+    assert raised == [MESSAGE[error]]
+    with np.errstate(all="raise"):
+        with pytest.raises(FloatingPointError, match="^%s encountered in %s$" % (MESSAGE[error], name)):
+            ufunc(*args)
+    if error in ("overflow", "underflow"):
+        assert "%s: a" % error in ufunc.__doc__.split("float32 results")[1]
+
+
+@pytest.mark.parametrize("case", NARROW_QUIET, ids=narrow_case_id)
+def test_narrow_results_unchanged_by_the_rounding_raise_nothing(case, calls):
+    name, dtype, texts = case
+    ufunc, args = getattr(km, name), [np.array([t], dtype) for t in texts]
+    with np.errstate(all="raise"):
+        got = ufunc(*args)
+    assert got.tobytes() == rounded_result(name, dtype, args, calls).tobytes()
+
+
+class _Log:
+    def __init__(self):
+        self.lines = []
+
+    def write(self, text):
+        self.lines.append(text)
+
+
+@pytest.mark.parametrize("mode", ["ignore", "warn", "raise", "call", "print", "log"])
+@pytest.mark.parametrize("dtype, x", [(np.longdouble, "1756"), (np.float64, "172"), (np.float32, "36")])
+def test_every_loop_follows_every_errstate_mode(dtype, x, mode, capfd):
+    """The overflow of tgamma from each loop, under each of np.errstate's
+    modes, as NumPy's own ufuncs report it."""
+    arg = np.array([x], dtype)
+    log, calls = _Log(), []
+    handler = log if mode == "log" else (lambda kind, flag: calls.append(kind))
+    with warnings.catch_warnings(record=True) as caught, np.errstate(over=mode, call=handler):
+        warnings.simplefilter("always")
+        if mode == "raise":
+            with pytest.raises(FloatingPointError, match="^overflow encountered in tgamma$"):
+                km.tgamma(arg)
+        else:
+            assert np.isinf(km.tgamma(arg))
+    assert [str(w.message) for w in caught] == (["overflow encountered in tgamma"] if mode == "warn" else [])
+    assert calls == (["overflow"] if mode == "call" else [])
+    assert ("overflow" in "".join(log.lines)) == (mode == "log")
+    assert ("overflow encountered in tgamma" in capfd.readouterr().err) == (mode == "print")

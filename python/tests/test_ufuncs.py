@@ -1,7 +1,15 @@
 """What a NumPy user expects of a ufunc: the table's signatures, scalars and
-shapes, broadcasting, out= and where=, strided and reversed views, NumPy's
-promotion to longdouble without a detour through float64, reductions of
-the two-argument functions, and TypeError for what has no real loop."""
+shapes, broadcasting, out= and where=, strided and reversed views, the
+input's type kept as NumPy's own ufuncs keep it, a longdouble never
+through float64, reductions of the two-argument functions, TypeError for
+what has no real loop; and what a Python user expects of the package: a
+star import that shadows no builtin, type stubs, docstrings with the
+accuracy."""
+import csv
+import importlib.machinery
+import importlib.util
+import os
+
 import numpy as np
 import pytest
 
@@ -22,6 +30,9 @@ def same(a, b):
     assert a.dtype == b.dtype and a.shape == b.shape
     if a.dtype == LD:
         assert (direct.significant(a) == direct.significant(b)).all()
+    elif a.dtype.kind == "f":
+        bits = "u%d" % a.dtype.itemsize
+        assert (a.view(bits) == b.view(bits)).all()
     else:
         assert (a == b).all()
 
@@ -40,10 +51,14 @@ def test_a_real_ufunc_with_the_tables_signature(f):
     u = ufunc(f)
     assert isinstance(u, np.ufunc)
     assert u.__name__ == f.name
-    assert u.types == [f.signature]
-    assert (u.nin, u.nout) == (len(f.signature.split("->")[0]), 1)
+    args, result = f.signature.split("->")
+    if f.types == "g":
+        assert u.types == [f.signature]
+    else:
+        assert u.types == [c * len(args) + "->" + c for c in "fdg"]
+    assert (u.nin, u.nout) == (len(args), 1)
     assert f.summary in u.__doc__ and f.symbol in u.__doc__
-    assert km.__all__.count(f.name) == 1
+    assert km.__all__.count(f.name) == (f.name not in ("round",))
 
 
 @pytest.mark.parametrize("f", km.FUNCTIONS, ids=lambda f: f.name)
@@ -77,15 +92,26 @@ def test_views_broadcasting_out_and_where(f, rng):
         assert (out[~mask] == 7).all()
 
 
-@pytest.mark.parametrize("dtype", [np.float64, np.float32, np.float16, np.int64, np.int32,
+@pytest.mark.parametrize("dtype", [np.float64, np.float32, np.float16, np.int64, np.int32, np.int16,
                                    np.uint64, np.uint8, np.bool_])
 @pytest.mark.parametrize("f", km.FUNCTIONS, ids=lambda f: f.name)
-def test_other_real_types_are_promoted_to_longdouble(f, dtype, rng):
+def test_the_input_type_is_kept_as_numpy_keeps_it(f, dtype, rng):
+    """float64 and float32 stay themselves, float16 and small integers go to
+    float32, larger integers to float64 (as np.cbrt, which has no float16
+    loop, does); the functions of
+    long double alone cast everything to it. Each element is the long
+    double result rounded once."""
     u = ufunc(f)
     x = (rng.uniform(1, 3, 8) if dtype().dtype.kind == "f" else rng.integers(1, 3, 8)).astype(dtype)
     args = [x] * u.nin
+    if f.types == "g":
+        result_type = direct.signature_types(f)[1]
+    else:
+        result_type = next(np.dtype(t) for t in (np.float32, np.float64, LD) if np.can_cast(dtype, t))
     with np.errstate(all="ignore"):
-        same(u(*args), u(*[a.astype(LD) for a in args]))
+        got = u(*args)
+        assert got.dtype == result_type
+        same(got, u(*[a.astype(LD) for a in args]).astype(result_type))
 
 
 def test_a_longdouble_never_goes_through_float64():
@@ -130,7 +156,7 @@ def test_reductions_of_the_two_argument_functions(rng):
 
 
 def test_reports_of_every_buffer_of_a_cast_call_survive():
-    """float64 input runs through NumPy's buffers: the loop is called once per
+    """float64 input to the longdouble loop runs through NumPy's buffers: the loop is called once per
     buffer, and a report of the first buffer must outlive the later calls
     (overflow and underflow are x87 flags, which each call saves and puts
     back)."""
@@ -141,6 +167,71 @@ def test_reports_of_every_buffer_of_a_cast_call_survive():
         x[-1] = -1.0  # a pole: invalid, in the last buffer
         raised = []
         with np.errstate(all="call", call=lambda kind, flag: raised.append(kind)):
-            r = km.tgamma(x)
+            r = km.tgamma(x, dtype=LD)
         assert sorted(raised) == sorted(["invalid value", error])
         assert r.dtype == LD and np.isnan(r[-1])
+
+
+@pytest.mark.parametrize("name", ["nextafter", "nexttoward"])
+def test_a_step_is_of_long_double_or_refused(name):
+    """A long double step rounded into a float64 out= array would be no step
+    at all: TypeError. float64 arguments step in long double, as ever."""
+    u = getattr(km, name)
+    for dtype in (np.float64, np.float32):
+        with pytest.raises(TypeError, match="long double"):
+            u(np.array([1.0]), 2.0, out=np.empty(1, dtype))
+    r = u(np.array([1.0]), 2.0)
+    assert r.dtype == LD and r[0] == 1 + np.finfo(LD).eps
+    out = np.empty(1, LD)
+    assert u(np.array([1.0], np.float32), 2.0, out=out) is out and out[0] == r[0]
+    assert u(1.0, 2.0) == r[0]
+
+
+def test_a_star_import_shadows_no_builtin():
+    namespace = {}
+    exec("from kestrix_math import *", namespace)
+    assert "round" not in namespace and km.round(LD(2.5)) == 3
+    assert set(km.__all__) == {f.name for f in km.FUNCTIONS} - {"round"}
+    assert all(isinstance(namespace[name], np.ufunc) for name in km.__all__)
+
+
+def test_the_stubs_type_every_function_as_a_ufunc():
+    folder = os.path.dirname(km.__file__)
+    assert os.path.isfile(os.path.join(folder, "py.typed"))
+    path = os.path.join(folder, "__init__.pyi")
+    spec = importlib.util.spec_from_file_location(
+        "kestrix_math._stubs", path, loader=importlib.machinery.SourceFileLoader("kestrix_math._stubs", path))
+    stubs = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(stubs)  # the stubs are valid Python that imports
+    annotations = stubs.__annotations__
+    assert {name for name, t in annotations.items() if t == "numpy.ufunc" or t is np.ufunc} == \
+        {f.name for f in km.FUNCTIONS}
+    assert {"__version__", "library_path", "FUNCTIONS", "__all__"} <= set(annotations)
+
+
+WORST_CASES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "accuracy",
+                           "worst_cases.csv")
+
+
+def test_help_states_the_worst_known_error_of_the_worst_case_table():
+    worst = {}
+    with open(WORST_CASES, newline="") as f:
+        for row in csv.DictReader(f):
+            if row["library"] == "kestrix" and "absolute" not in row["range"]:
+                worst[row["function"]] = max(worst.get(row["function"], 0), float(row["ulp"]))
+    assert {"erfc", "tgamma", "lgamma", "cbrt"} <= set(worst)
+    for name, ulp in worst.items():
+        doc = getattr(km, name).__doc__
+        if ulp == 0:
+            assert "Exact" in doc, name
+        else:
+            assert "Worst known error: %.2f ulp" % ulp in doc, name
+    assert "absolute" in km.lgamma.__doc__
+
+
+@pytest.mark.parametrize("f", [f for f in km.FUNCTIONS if f.signature == "gg->g"], ids=lambda f: f.name)
+def test_binary_docstrings_name_the_arguments_of_the_signature(f):
+    doc = ufunc(f).__doc__
+    assert doc.startswith(f.name + "(x1, x2, /")
+    text = doc.split("\n\n", 1)[1]
+    assert "x1" in text and " x " not in text and " y " not in text and "(x, " not in text
