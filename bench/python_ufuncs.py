@@ -1,20 +1,26 @@
 #!/usr/bin/python3
-"""Speed of the kestrix_math ufuncs: for each of the twenty functions, on the
-same contiguous long double arguments (10**6 by default), the ufunc's ns per
+"""Speed of the kestrix_math ufuncs: for each function, on the same
+contiguous long double arguments (10**6 by default), the ufunc's ns per
 element beside the plain C loop's ns per call of the same entry point (the
 loop of python/tests/direct_calls.c, built here, called through the same
 function pointer), and mpmath's ns per element at 64-bit precision on a
-sample of those arguments. The arguments are timed in blocks of 65536, the
-ufunc and the C loop one after the other on each block, and each block's
-time is the fastest of --repeat runs: the ratios come from one run under the
-same machine load. Prints a Markdown table and the two targets:
-ufunc <= 1.10 x C loop + 2 ns, and mpmath / ufunc >= 10.
+sample of those arguments. Then the float64 loops on the same arguments
+rounded to float64, beside the plain C loop over the same entry point with
+the two conversions, and beside what a float64 user without SciPy has: a
+Python loop over math.erf, math.gamma, math.lgamma, math.expm1, math.log1p,
+math.cbrt and math.hypot (np.fromiter over map, on a sample). The arguments
+are timed in blocks of 65536, the ufunc and the C loop one after the other
+on each block, and each block's time is the fastest of --repeat runs: the
+ratios come from one run under the same machine load. Prints two Markdown
+tables and the targets: ufunc <= 1.10 x C loop + 2 ns (both faces), and
+mpmath / ufunc >= 10.
 
 Run with Debian's interpreter and the package on the path, e.g. from the
 build tree of scripts/test:
     PYTHONPATH=build/tests/python/site /usr/bin/python3 bench/python_ufuncs.py
 """
 import argparse
+import math
 import os
 import sys
 import tempfile
@@ -64,7 +70,13 @@ CASES = {
     "hypot": ((-1e4, 1e4), mpmath.hypot),
     "nextafter": ((-100, 100), _step),
     "nexttoward": ((-100, 100), _step),
+    "gammasgn": ((-100, 100), lambda x: mpmath.sign(mpmath.gamma(x))),
 }
+
+# What a float64 user without SciPy calls instead, element by element.
+PYTHON_MATH = {"erf": math.erf, "tgamma": math.gamma, "lgamma": math.lgamma, "expm1": math.expm1,
+               "log1p": math.log1p, "cbrt": getattr(math, "cbrt", lambda v: math.copysign(abs(v) ** (1 / 3), v)),
+               "hypot": math.hypot}
 
 
 def arguments(rng, interval, n):
@@ -79,27 +91,35 @@ def to_mpf(v):
     return mpmath.ldexp(mpmath.mpf(int(np.ldexp(m, 64))), int(e) - 64)
 
 
+def time_blocks(ufunc, c_loop, args, out_u, out_c, repeat):
+    """ns per element of the ufunc and of c_loop(*args, out=) (which returns
+    its ns per call) on the arguments, into out_u and out_c. Block by block,
+    the ufunc then the C loop on the same block, each block's time the
+    fastest of `repeat`: a moment of load from other work on the machine
+    spoils one block of one run, not the figure."""
+    n = args[0].size
+    blocks = [slice(s, min(s + BLOCK, n)) for s in range(0, n, BLOCK)]
+    best_u, best_c = [float("inf")] * len(blocks), [float("inf")] * len(blocks)
+    with np.errstate(all="ignore"):
+        ufunc(*args, out=out_u)  # warm: pages of the output, the library's tables
+        c_loop(*args, out=out_c)
+        for _ in range(repeat):
+            for j, b in enumerate(blocks):
+                block_args = [a[b] for a in args]
+                start = time.perf_counter_ns()
+                ufunc(*block_args, out=out_u[b])
+                best_u[j] = min(best_u[j], time.perf_counter_ns() - start)
+                best_c[j] = min(best_c[j], c_loop(*block_args, out=out_c[b]) * (b.stop - b.start))
+    return sum(best_u) / n, sum(best_c) / n
+
+
 def measure(f, calls, rng, n, repeat, sample):
     interval, reference = CASES[f.name]
     u = getattr(km, f.name)
     args = [arguments(rng, interval, n) for _ in range(u.nin)]
     _, result_type = direct.signature_types(f)
     out_u, out_c = np.empty(n, result_type), np.empty(n, result_type)
-    # Block by block, the ufunc then the C loop on the same block, each
-    # block's time the fastest of `repeat`: a moment of load from other work
-    # on the machine spoils one block of one run, not the figure.
-    blocks = [slice(s, min(s + BLOCK, n)) for s in range(0, n, BLOCK)]
-    best_u, best_c = [float("inf")] * len(blocks), [float("inf")] * len(blocks)
-    with np.errstate(all="ignore"):
-        u(*args, out=out_u)  # warm: pages of the output, the library's tables
-        calls.time(f, *args, out=out_c)
-        for _ in range(repeat):
-            for j, b in enumerate(blocks):
-                block_args = [a[b] for a in args]
-                start = time.perf_counter_ns()
-                u(*block_args, out=out_u[b])
-                best_u[j] = min(best_u[j], time.perf_counter_ns() - start)
-                best_c[j] = min(best_c[j], calls.time(f, *block_args, out=out_c[b]) * (b.stop - b.start))
+    ufunc_ns, c_ns = time_blocks(u, lambda *a, out: calls.time(f, *a, out=out), args, out_u, out_c, repeat)
     same = (direct.significant(out_u) == direct.significant(out_c)).all() if result_type == LD \
         else (out_u == out_c).all()
     assert same, f.name  # the ufunc computed what the C loop computed
@@ -112,7 +132,29 @@ def measure(f, calls, rng, n, repeat, sample):
         for p in points:
             reference(*p)
         mpmath_ns = min(mpmath_ns, (time.perf_counter_ns() - start) / sample)
-    return sum(best_u) / n, sum(best_c) / n, mpmath_ns
+    return ufunc_ns, c_ns, mpmath_ns
+
+
+def measure_float64(f, calls, rng, n, repeat, sample):
+    """ns per element of the float64 ufunc, of the C loop of the float64
+    face, and of the Python loop over math (None where math has no such
+    function), on arguments of the function's interval rounded to float64."""
+    interval, _ = CASES[f.name]
+    u = getattr(km, f.name)
+    args = [arguments(rng, interval, n).astype(np.float64) for _ in range(u.nin)]
+    out_u, out_c = np.empty(n), np.empty(n)
+    ufunc_ns, c_ns = time_blocks(u, lambda *a, out: calls.time_float64(f, *a, out=out), args, out_u, out_c,
+                                 repeat)
+    assert (out_u.view(np.uint64) == out_c.view(np.uint64)).all(), f.name
+    python_ns = None
+    if f.name in PYTHON_MATH:
+        lists = [a[:sample].tolist() for a in args]
+        python_ns = float("inf")
+        for _ in range(3):
+            start = time.perf_counter_ns()
+            np.fromiter(map(PYTHON_MATH[f.name], *lists), np.float64, sample)
+            python_ns = min(python_ns, (time.perf_counter_ns() - start) / sample)
+    return ufunc_ns, c_ns, python_ns
 
 
 def main():
@@ -120,26 +162,36 @@ def main():
     parser.add_argument("--elements", type=int, default=10**6)
     parser.add_argument("--repeat", type=int, default=5)
     parser.add_argument("--mpmath-sample", type=int, default=500)
+    parser.add_argument("--python-sample", type=int, default=10**5)
     parser.add_argument("--only", nargs="*", help="function names")
     options = parser.parse_args()
 
     rng = np.random.default_rng(20261221)
     with tempfile.TemporaryDirectory() as tmp:
         calls = direct.build_helper(tmp)
-        rows, misses = [], []
+        rows, rows64, misses = [], [], []
         for f in km.FUNCTIONS:
             if options.only and f.name not in options.only:
                 continue
+            def row(label, ufunc_ns, c_ns):
+                """The cells of the ufunc against its C loop, the target checked."""
+                limit = 1.10 * c_ns + 2
+                if ufunc_ns > limit:
+                    misses.append(f"{label}: ufunc {ufunc_ns:.2f} ns > {limit:.2f} ns")
+                return (f"| {f.name} | {CASES[f.name][0]} | {ufunc_ns:.2f} | {c_ns:.2f} | "
+                        f"{ufunc_ns / c_ns:.3f} | {ufunc_ns - c_ns:+.2f} | {limit:.2f} |")
+
             ufunc_ns, c_ns, mpmath_ns = measure(f, calls, rng, options.elements, options.repeat,
                                                 options.mpmath_sample)
-            limit = 1.10 * c_ns + 2
-            if ufunc_ns > limit:
-                misses.append(f"{f.name}: ufunc {ufunc_ns:.2f} ns > {limit:.2f} ns")
             if mpmath_ns < 10 * ufunc_ns:
                 misses.append(f"{f.name}: mpmath only {mpmath_ns / ufunc_ns:.1f} x slower")
-            rows.append(f"| {f.name} | {CASES[f.name][0]} | {ufunc_ns:.2f} | {c_ns:.2f} | "
-                        f"{ufunc_ns / c_ns:.3f} | {ufunc_ns - c_ns:+.2f} | {limit:.2f} | "
-                        f"{mpmath_ns:,.0f} | {mpmath_ns / ufunc_ns:,.0f} |")
+            rows.append(row(f.name, ufunc_ns, c_ns) + f" {mpmath_ns:,.0f} | {mpmath_ns / ufunc_ns:,.0f} |")
+            if f.types == "g":
+                continue
+            ufunc_ns, c_ns, python_ns = measure_float64(f, calls, rng, options.elements, options.repeat,
+                                                        options.python_sample)
+            python = f" {python_ns:.1f} | {python_ns / ufunc_ns:.2f} |" if python_ns else " - | - |"
+            rows64.append(row(f.name + " (float64)", ufunc_ns, c_ns) + python)
 
     print(f"{options.elements} contiguous elements, in blocks of {BLOCK}, each the fastest of "
           f"{options.repeat} runs; "
@@ -148,6 +200,13 @@ def main():
           "| target: 1.10 C + 2 | mpmath ns/element | mpmath/ufunc |")
     print("|---|---|---:|---:|---:|---:|---:|---:|---:|")
     print("\n".join(rows))
+    print()
+    print(f"float64: the same arguments rounded to float64; the Python loop over math on "
+          f"{options.python_sample} of them.\n")
+    print("| function | arguments | float64 ufunc ns/element | C loop ns/call (with conversions) | ufunc/C "
+          "| ufunc - C (ns) | target: 1.10 C + 2 | Python loop over math ns/element | Python loop/ufunc |")
+    print("|---|---|---:|---:|---:|---:|---:|---:|---:|")
+    print("\n".join(rows64))
     print()
     print("targets met by every function" if not misses else "targets missed:\n  " + "\n  ".join(misses))
     return 0

@@ -12,3 +12,6 @@ with np.errstate(invalid="raise"):
         km.tgamma(np.longdouble(-2))  # a pole
     except FloatingPointError as error:
         print("FloatingPointError:", error)
+
+x64 = np.array([0.5, 1.5, -2.5])  # float64 in, float64 out, rounded once from long double
+print(km.tgamma(x64), km.gammasgn(x64), km.tgamma(x64).dtype)

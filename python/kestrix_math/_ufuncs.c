@@ -44,6 +44,7 @@
 #include <errno.h>
 #include <float.h>
 #include <math.h>
+#include <stdint.h>
 #include <string.h>
 
 #if !defined(__x86_64__) || LDBL_MANT_DIG != 64
@@ -122,28 +123,33 @@ static unsigned report_of(int error, long double r, unsigned flags, int finite_a
   return REPORT_INVALID;
 }
 
-/* The error of rounding the unreported result r to o, a double or float
- * outside its type's normal range (both as long double, exactly). */
-static unsigned rounding_report(long double o, long double r) {
+/* The error of one element that left the common path: its report, or else
+ * that of rounding its result r to o, a double or float outside its type's
+ * normal range (both as long double, exactly). */
+static unsigned element_report(int error, long double r, long double o, unsigned flags, int finite_argument) {
+  if (error) return report_of(error, r, flags, finite_argument);
+  if (isnan(o)) return 0;
   if (isinf(o)) return isinf(r) ? 0 : REPORT_OVERFLOW;
   return o != r ? REPORT_UNDERFLOW : 0;
 }
 
-/* narrowing_<c>(o, r): the error of rounding r to o of the type whose NumPy
- * character is c. Only a result outside the normal range (a NaN aside)
- * leaves the common path. */
-static inline unsigned narrowing_g(long double o, long double r) {
-  (void)o, (void)r;
+/* outside_<c>(o): whether o, of the type whose NumPy character is c, is
+ * outside the normal range (zeros, subnormals, infinities and NaNs), which
+ * only a rounding to a narrower type can make of an unreported result: an
+ * integer test of the exponent field, folded with the test of errno into
+ * the common path's one branch. */
+static inline int outside_g(long double o) {
+  (void)o;
   return 0;
 }
-#define NARROWING(C, T, MIN, MAX)                                          \
-  static inline unsigned narrowing_##C(T o, long double r) {               \
-    const double a = fabs((double)o);                                      \
-    if (__builtin_expect(a >= (MIN) && a <= (MAX), 1) || a != a) return 0; \
-    return rounding_report(o, r);                                          \
+#define OUTSIDE(C, T, BITS, MANT, EMAX)                  \
+  static inline int outside_##C(T o) {                   \
+    BITS bits;                                           \
+    memcpy(&bits, &o, sizeof bits);                      \
+    return ((unsigned)(bits >> (MANT)) & (EMAX)) - 1u >= (EMAX) - 1u; \
   }
-NARROWING(d, double, DBL_MIN, DBL_MAX)
-NARROWING(f, float, FLT_MIN, FLT_MAX)
+OUTSIDE(d, double, uint64_t, 52, 0x7ffu)
+OUTSIDE(f, float, uint32_t, 23, 0xffu)
 
 typedef long double (*fn_g_g)(long double);
 typedef long double (*fn_gg_g)(long double, long double);
@@ -166,11 +172,9 @@ typedef long long (*fn_g_q)(long double);
     for (npy_intp i = 0; i < n; ++i, in += is, out += os) {                                             \
       const long double r = f(*(const T *)in);                                                          \
       const T o = (T)r;                                                                                 \
-      if (__builtin_expect(*scope.errno_slot != 0, 0)) {                                                \
-        reports |= report_of(*scope.errno_slot, r, d->flags, isfinite(*(const T *)in));                 \
+      if (__builtin_expect((*scope.errno_slot != 0) | outside_##C(o), 0)) {                             \
+        reports |= element_report(*scope.errno_slot, r, o, d->flags, isfinite(*(const T *)in));         \
         *scope.errno_slot = 0;                                                                          \
-      } else {                                                                                          \
-        reports |= narrowing_##C(o, r);                                                                 \
       }                                                                                                 \
       *(T *)out = o;                                                                                    \
     }                                                                                                   \
@@ -187,11 +191,9 @@ typedef long long (*fn_g_q)(long double);
     for (npy_intp i = 0; i < n; ++i, in1 += is1, in2 += is2, out += os) {                               \
       const long double r = f(*(const T *)in1, *(const T *)in2);                                        \
       const T o = (T)r;                                                                                 \
-      if (__builtin_expect(*scope.errno_slot != 0, 0)) {                                                \
-        reports |= report_of(*scope.errno_slot, r, d->flags, 0);                                        \
+      if (__builtin_expect((*scope.errno_slot != 0) | outside_##C(o), 0)) {                             \
+        reports |= element_report(*scope.errno_slot, r, o, d->flags, 0);                                \
         *scope.errno_slot = 0;                                                                          \
-      } else {                                                                                          \
-        reports |= narrowing_##C(o, r);                                                                 \
       }                                                                                                 \
       *(T *)out = o;                                                                                    \
     }                                                                                                   \

@@ -69,6 +69,17 @@ class Direct:
         return timed(self.entry(f), *[a.ctypes.data_as(ctypes.c_void_p) for a in args],
                      r.ctypes.data_as(ctypes.c_void_p), ctypes.c_long(args[0].size))
 
+    def time_float64(self, f, *args, out):
+        """ns per call of the plain C loop of the float64 face: each double
+        converted to long double, the entry point, the result rounded to
+        double, into `out` (contiguous float64)."""
+        args = [np.ascontiguousarray(a, dtype=np.float64) for a in args]
+        assert out.dtype == np.float64 and out.flags.c_contiguous and out.size == args[0].size
+        timed = getattr(self.helper, "time_" + f.signature.replace("g", "d").replace("->", "_"))
+        timed.restype = ctypes.c_double
+        return timed(self.entry(f), *[a.ctypes.data_as(ctypes.c_void_p) for a in args],
+                     out.ctypes.data_as(ctypes.c_void_p), ctypes.c_long(args[0].size))
+
     def run_inner_loop(self, ufunc, x, sentinel, raised):
         """(result, errno, x87 flags, MXCSR flags) after the g->g ufunc's
         inner loop ran on x, called with errno = sentinel and the FE_* flags

@@ -61,6 +61,12 @@ double time_gg_g(void *f, const long double *x, const long double *y, long doubl
   TIMED(((fn_gg_g)f)(x[i], y[i]))
 }
 double time_g_l(void *f, const long double *x, long *r, long n) { TIMED(((fn_g_l)f)(x[i])) }
+/* The float64 face: the same entry point on doubles converted to long
+ * double, the result rounded to double. */
+double time_d_d(void *f, const double *x, double *r, long n) { TIMED((double)((fn_g_g)f)(x[i])) }
+double time_dd_d(void *f, const double *x, const double *y, double *r, long n) {
+  TIMED((double)((fn_gg_g)f)(x[i], y[i]))
+}
 double time_g_q(void *f, const long double *x, long long *r, long n) { TIMED(((fn_g_q)f)(x[i])) }
 
 /* A ufunc's inner loop called as NumPy calls it, on a contiguous g->g
