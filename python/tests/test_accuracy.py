@@ -1,6 +1,8 @@
 """Spot checks against mpmath at 50 digits on deterministic samples, each
 within the bound that the C library's accuracy test holds on the same range
 (tests/accuracy/ranges_erf.cpp and ranges_gamma.cpp)."""
+import math
+
 import mpmath
 import numpy as np
 import pytest
@@ -99,8 +101,9 @@ FACE_BOUND = 0.52
 LGAMMA_ABSOLUTE = 6.7e-18  # the long double face's worst known absolute error there
 
 
-def face_errors(name, reference, draws, dtype, n=FACE_SAMPLES, seed=0):
-    """The errors of the `dtype` face of `name` on n arguments of `draw`,
+def face_errors(name, reference, draws, dtype, n=FACE_SAMPLES, seed=0, compute=None):
+    """The errors of the `dtype` face of `name` (or of `compute`, given the
+    argument arrays) on n arguments of `draws` (for float64, for float32),
     rounded to the type: (ulps of the type, absolute errors, arguments)."""
     rng = np.random.default_rng([seed, len(name)] + list(name.encode()))
     u = getattr(km, name)
@@ -108,7 +111,7 @@ def face_errors(name, reference, draws, dtype, n=FACE_SAMPLES, seed=0):
     draw = draws[dtype == np.float32]
     with np.errstate(all="ignore"):
         args = [draw(rng, n).astype(dtype) for _ in range(u.nin)]
-        y = u(*args)
+        y = (compute or u)(*args)
     keep = np.isfinite(y) & (y != 0) & np.all([a != np.round(a) for a in args], axis=0) \
         if name in ("tgamma", "lgamma") else np.isfinite(y) & (y != 0)
     args, y = [a[keep] for a in args], y[keep]
@@ -177,11 +180,25 @@ def test_gammasgn_is_the_sign_of_gamma(dtype, rng):
                        gamma[moderate], rtol=1e-5 if dtype == np.float32 else 1e-13)
 
 
+def python_math(name):
+    """Python's math function of the same name, over arrays (NaN where it
+    raises), or None."""
+    f = getattr(math, {"tgamma": "gamma"}.get(name, name), None)
+
+    def each(*values):
+        try:
+            return f(*values)
+        except (ValueError, OverflowError):
+            return math.nan
+    return f and (lambda *args: np.array([each(*v) for v in zip(*[a.tolist() for a in args])]))
+
+
 if __name__ == "__main__":
-    # The measured figures of the float64 and float32 faces, for the README.
+    # The measured figures of the float64 and float32 faces, and of Python's
+    # math functions on the same float64 arguments, for the README.
     print("| function | arguments | float64: worst ulp | float64: correctly rounded | "
-          "float32: worst ulp | float32: correctly rounded |")
-    print("|---|---|---:|---:|---:|---:|")
+          "float32: worst ulp | float32: correctly rounded | Python's math: worst ulp | correctly rounded |")
+    print("|---|---|---:|---:|---:|---:|---:|---:|")
     for face in FACES:
         cells = []
         for dtype in (np.float64, np.float32):
@@ -193,4 +210,10 @@ if __name__ == "__main__":
                           "%.2f %%" % (100 * np.mean(ulps <= 0.5))]
             else:
                 cells += ["%.4f" % ulps.max(), "%.2f %%" % (100 * np.mean(ulps <= 0.5))]
+        compute = python_math(face[0])
+        if compute and not near_zeros(face):
+            ulps, _, _ = face_errors(face[0], face[1], face[2:], np.float64, n=20000, seed=1, compute=compute)
+            cells += ["%.3f" % ulps.max(), "%.2f %%" % (100 * np.mean(ulps <= 0.5))]
+        else:
+            cells += ["-", "-"]
         print("| %s | %s | %s |" % (face[0], face[2].range, " | ".join(cells)))
