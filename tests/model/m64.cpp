@@ -59,13 +59,16 @@ class range_scope {
 
 }  // namespace
 
-m64::m64() {
-  mpfr_init2(v_, 64);
-  mpfr_set_zero(v_, 1);
+void m64::init() {
+  static_assert(sizeof limb_ * 8 >= 64, "one limb holds the significand");
+  mpfr_custom_init(limb_, 64);
+  mpfr_custom_init_set(v_, MPFR_ZERO_KIND, 0, 64, limb_);
 }
 
+m64::m64() { init(); }
+
 m64::m64(long double v) : raw_(v), has_raw_(true) {
-  mpfr_init2(v_, 64);
+  init();
   fields f = fields_of(v);
   unsigned e = f.se & 0x7fff;
   bool neg = (f.se & 0x8000) != 0;
@@ -88,7 +91,7 @@ m64::m64(long double v) : raw_(v), has_raw_(true) {
 }
 
 m64::m64(const m64& o) : raw_(o.raw_), has_raw_(o.has_raw_) {
-  mpfr_init2(v_, 64);
+  init();
   mpfr_set(v_, o.v_, MPFR_RNDN);
 }
 
@@ -101,7 +104,7 @@ m64& m64::operator=(const m64& o) {
   return *this;
 }
 
-m64::~m64() { mpfr_clear(v_); }
+m64::~m64() = default;  // the limb lives in the object
 
 long double m64::ld() const {
   if (has_raw_) return raw_;

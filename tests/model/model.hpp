@@ -55,7 +55,9 @@ class m64 {
   void settle(int t);
 
  private:
+  void init();
   mpfr_t v_;
+  mp_limb_t limb_[1];  // the 64-bit significand in place: no allocation per step
   long double raw_ = 0;  // the bits, while has_raw_; always for a NaN
   bool has_raw_ = false;
 };
