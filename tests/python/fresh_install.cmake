@@ -18,7 +18,7 @@ foreach(child IN LISTS children)
     file(COPY ${SOURCE}/${child} DESTINATION ${checkout})
   endif()
 endforeach()
-execute_process(COMMAND chmod -R a-w ${checkout})
+execute_process(COMMAND chmod -R a+rX,a-w ${checkout})  # readable by the user, writable by none
 
 execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(as_user)
