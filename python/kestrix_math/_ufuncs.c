@@ -134,18 +134,18 @@ static unsigned element_report(int error, long double r, long double o, unsigned
 }
 
 /* outside_<c>(o): whether o, of the type whose NumPy character is c, is
- * outside the normal range (zeros, subnormals, infinities and NaNs), which
- * only a rounding to a narrower type can make of an unreported result: an
- * integer test of the exponent field, folded with the test of errno into
- * the common path's one branch. */
+ * outside the normal range (a zero, subnormal, infinity or NaN), where the
+ * rounding to a narrower type may have overflowed or underflowed: an
+ * integer test of the exponent field, which shares the common path's one
+ * branch with the test of errno. */
 static inline int outside_g(long double o) {
   (void)o;
   return 0;
 }
-#define OUTSIDE(C, T, BITS, MANT, EMAX)                  \
-  static inline int outside_##C(T o) {                   \
-    BITS bits;                                           \
-    memcpy(&bits, &o, sizeof bits);                      \
+#define OUTSIDE(C, T, BITS, MANT, EMAX)                                 \
+  static inline int outside_##C(T o) {                                  \
+    BITS bits;                                                          \
+    memcpy(&bits, &o, sizeof bits);                                     \
     return ((unsigned)(bits >> (MANT)) & (EMAX)) - 1u >= (EMAX) - 1u; \
   }
 OUTSIDE(d, double, uint64_t, 52, 0x7ffu)
