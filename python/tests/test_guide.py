@@ -24,3 +24,17 @@ def test_readme_example_runs_and_prints_what_it_shows(example):
                          text=True, timeout=120, cwd="/")
     assert run.returncode == 0, run.stderr
     assert run.stdout == shown.group(2)
+
+
+def test_pytest_in_the_source_folder_says_how_to_install():
+    """Inside python/, the source folder kestrix_math (nothing built in it)
+    comes first on sys.path: the tests stop at once with the way to install,
+    not with an import error in every module."""
+    env = {k: v for k, v in os.environ.items() if k != "PYTHONPATH"}
+    env["PYTHONDONTWRITEBYTECODE"] = "1"
+    run = subprocess.run([sys.executable, "-m", "pytest", "-q", "-p", "no:cacheprovider", "tests"],
+                         capture_output=True, text=True, timeout=120, cwd=os.path.join(HERE, ".."), env=env)
+    output = run.stdout + run.stderr
+    assert run.returncode == 4, output
+    assert "pip install --no-build-isolation" in output and "source folder" in output
+    assert "circular" not in output and "Error while importing" not in output
