@@ -151,11 +151,11 @@ def accuracy(f: Function, worst) -> Optional[str]:
     named "absolute x 2^-64" hold absolute errors in units of 2**-64."""
     rows = worst.get(f.name)
     if not rows:
-        return "Exact." if f.own else None
+        return "Exact for every argument." if f.own else None
     relative = [(ulp, r) for r, ulp in rows if "absolute" not in r]
     absolute = [(ulp, r) for r, ulp in rows if "absolute" in r]
     if all(ulp == 0 for ulp, _ in relative + absolute):
-        return "Exact: the correctly rounded result for every argument."
+        return "Exact for every argument."
     ulp, where = max(relative)
     text = (f"Worst known error: {ulp:.2f} ulp of long double (on {where}), from the library's "
             f"search for worst cases")
