@@ -180,6 +180,10 @@ def test_a_step_is_of_long_double_or_refused(name):
     for dtype in (np.float64, np.float32):
         with pytest.raises(TypeError, match="long double"):
             u(np.array([1.0]), 2.0, out=np.empty(1, dtype))
+        with pytest.raises(TypeError, match="long double"):
+            u.reduce(np.array([1, 2], LD), out=np.empty((), dtype))
+        with pytest.raises(TypeError, match="long double"):
+            u.at(np.array([1.0], dtype), [0], 2.0)  # in place: into the float array
     r = u(np.array([1.0]), 2.0)
     assert r.dtype == LD and r[0] == 1 + np.finfo(LD).eps
     out = np.empty(1, LD)
