@@ -90,7 +90,9 @@ foreach(page IN LISTS page_files)
   string(REGEX REPLACE "(^|\n)           " "\\1" program "${program}")
   get_filename_component(stem "${page}" NAME_WE)
   file(WRITE "${WORK}/${stem}.c" "${program}")
-  run(out COMMAND "${C_COMPILER}" -std=c99 -Wall -Wextra -pedantic-errors -Werror -I "${PREFIX}/include"
+  # (with the build's flags: an instrumented library needs an instrumented program)
+  separate_arguments(flags UNIX_COMMAND "${C_FLAGS}")
+  run(out COMMAND "${C_COMPILER}" ${flags} -std=c99 -Wall -Wextra -pedantic-errors -Werror -I "${PREFIX}/include"
       "${WORK}/${stem}.c" -o "${WORK}/${stem}" -L "${PREFIX}/${LIBDIR}" -lkestrix_math -lm)
   set(ENV{LD_LIBRARY_PATH} "${PREFIX}/${LIBDIR}")
   run(printed COMMAND "${WORK}/${stem}")
