@@ -13,6 +13,10 @@
 
 #include <string.h>
 
+/* KESTRIX_MATH_VERSION_MAJOR, _MINOR, _PATCH, KESTRIX_MATH_VERSION and
+ * KESTRIX_MATH_VERSION_STRING: the version of these headers. */
+#include <kestrix/math/version.h>
+
 #if defined(__cplusplus) && __cplusplus >= 201103L
 #define KESTRIX_MATH_NOEXCEPT noexcept
 #else

@@ -51,16 +51,17 @@ function(entry_points var map)
   set(${var} ${entries} PARENT_SCOPE)
 endfunction()
 
-# installed_files(<var> <libdir> <build type> <with calc> <map>): the files
-# an install holds, relative to its prefix; a manual page (or a link to its
-# family's page) for every entry point of the export list and for
-# kestrix_gammasgnl.
-function(installed_files var libdir build_type calc map)
+# installed_files(<var> <libdir> <build type> <with calc> <with static> <map>):
+# the files an install holds, relative to its prefix; a manual page (or a
+# link to its family's page) for every entry point of the export list and
+# for kestrix_gammasgnl.
+function(installed_files var libdir build_type calc static map)
   string(TOLOWER "${build_type}" config)
   set(files
     include/kestrix/math.h
     include/kestrix/math.hpp
     include/kestrix/math/tr1.hpp
+    include/kestrix/math/version.h
     ${libdir}/libkestrix_math.so
     ${libdir}/libkestrix_math.so.1
     ${libdir}/libkestrix_math.so.1.0.0
@@ -70,6 +71,9 @@ function(installed_files var libdir build_type calc map)
     ${libdir}/cmake/kestrix_math/kestrix_math-targets-${config}.cmake
     ${libdir}/pkgconfig/kestrix-math.pc
     share/doc/kestrix-math/README.md)
+  if(static)
+    list(APPEND files ${libdir}/libkestrix_math.a)
+  endif()
   entry_points(names "${map}")
   foreach(name IN LISTS names)
     list(APPEND files share/man/man3/${name}.3.gz)
@@ -98,6 +102,8 @@ function(check_library prefix libdir map source)
   endif()
   run(out COMMAND "${CMAKE_COMMAND}" "-DLIB=${lib}/libkestrix_math.so.1.0.0" "-DMAP=${map}"
       -P "${source}/tests/unit/exported_symbols.cmake")
+  run(out COMMAND "${CMAKE_COMMAND}" "-DLIB=${lib}/libkestrix_math.so.1.0.0"
+      -P "${source}/tests/unit/library_dependencies.cmake")
 endfunction()
 
 # check_calc(<prefix> <libdir>): the installed kestrix-calc runs from the tree

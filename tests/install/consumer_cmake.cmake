@@ -1,6 +1,7 @@
 # An outside CMake project (consumer/) finds the installed package with
 # find_package(kestrix_math 1.0 CONFIG), builds a C99 and a C++17 program
-# against kestrix::math and runs them; each checks result bits and errno.
+# against kestrix::math and the C99 one against kestrix::math_static, and
+# runs them; each checks result bits and errno.
 # A request for 2.0 must be refused: the package keeps to its major version.
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
@@ -18,8 +19,20 @@ if(NOT found_dir STREQUAL "kestrix_math_DIR:PATH=${wanted_dir}")
 endif()
 run(out COMMAND "${CMAKE_COMMAND}" --build "${WORK}/build" -j 2)
 
-foreach(program IN ITEMS consumer_c consumer_cxx)
-  expect_loads("${WORK}/build/${program}" "${PREFIX}/${LIBDIR}")
+set(programs consumer_c consumer_cxx)
+if(STATIC)
+  list(APPEND programs consumer_c_static)
+endif()
+foreach(program IN LISTS programs)
+  if(program STREQUAL "consumer_c_static")
+    # kestrix::math_static: the library linked in, not loaded.
+    run(deps COMMAND ldd "${WORK}/build/${program}")
+    if(deps MATCHES "libkestrix_math")
+      message(FATAL_ERROR "${program} loads the shared library:\n${deps}")
+    endif()
+  else()
+    expect_loads("${WORK}/build/${program}" "${PREFIX}/${LIBDIR}")
+  endif()
   run(out COMMAND "${WORK}/build/${program}")
   if(NOT out MATCHES "^kestrix-math from C(\\+\\+)?: ok\n$")
     message(FATAL_ERROR "${program}: ${out}")

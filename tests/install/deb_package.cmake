@@ -1,7 +1,13 @@
-# Builds the Debian package with cpack, checks its control fields, unpacks it
-# with dpkg -x into a scratch root and checks what it holds: the file list
-# under /usr, the library's links and exports after stripping, kestrix-calc
-# running from the unpacked tree, and the pkg-config file resolving there.
+# Builds the Debian packages with cpack as a packager would and checks them
+# without installing them on the machine: the three packages and their
+# control data (fields, shlibs, the symbols file against the library's
+# dynamic symbols, the ldconfig trigger and no maintainer script), the file
+# list of each (dpkg -x into a root of its own), lintian where it is
+# installed (no error, no warning), and, from the three unpacked together,
+# the library's links and exports, kestrix-calc, the pkg-config output under
+# /usr, and a C program linked against the unpacked files dynamically and
+# statically.
+cmake_policy(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
 file(REMOVE_RECURSE "${WORK}")
@@ -11,40 +17,200 @@ run(out COMMAND "${CPACK}" -G DEB --config "${BUILD}/CPackConfig.cmake" -B "${WO
     WORKING_DIRECTORY "${WORK}")
 run(arch COMMAND dpkg --print-architecture)
 string(STRIP "${arch}" arch)
-set(deb "${WORK}/out/kestrix-math_1.0.0_${arch}.deb")
-if(NOT EXISTS "${deb}")
-  file(GLOB made "${WORK}/out/*.deb")
-  message(FATAL_ERROR "cpack made ${made}, not ${deb}")
+set(version 1.0.0)
+set(lib_pkg libkestrix-math1)
+set(dev_pkg libkestrix-math-dev)
+set(tools_pkg kestrix-math-tools)
+set(packages ${lib_pkg} ${dev_pkg})
+if(CALC)
+  list(APPEND packages ${tools_pkg})
+endif()
+set(debs)
+foreach(p IN LISTS packages)
+  list(APPEND debs "${WORK}/out/${p}_${version}_${arch}.deb")
+endforeach()
+file(GLOB made "${WORK}/out/*.deb")
+list(SORT made)
+set(wanted_debs ${debs})
+list(SORT wanted_debs)
+if(NOT made STREQUAL wanted_debs)
+  message(FATAL_ERROR "cpack made\n ${made}\nnot\n ${wanted_debs}")
 endif()
 
-run(control COMMAND dpkg-deb -f "${deb}")
-foreach(field IN ITEMS "Package: kestrix-math" "Version: 1.0.0" "Architecture: ${arch}"
-                       "Maintainer: [^\n]+<[^ \n]+@[^ \n]+>" "Section: math"
-                       "Depends: [^\n]*libc6 \\(>= [^\n]*libstdc\\+\\+6 \\(>= "
-                       "Description: special functions on the x87 80-bit long double\n libkestrix_math\\.so\\.1 offers")
-  if(NOT control MATCHES "(^|\n)${field}")
-    message(FATAL_ERROR "control of ${deb} lacks '${field}':\n${control}")
+# --- control data ----------------------------------------------------------
+function(expect_control package)
+  run(control COMMAND dpkg-deb -f "${WORK}/out/${package}_${version}_${arch}.deb")
+  foreach(field IN LISTS ARGN)
+    if(NOT control MATCHES "(^|\n)${field}")
+      message(FATAL_ERROR "control of ${package} lacks '${field}':\n${control}")
+    endif()
+  endforeach()
+  if(control MATCHES "\nDepends: [^\n]*libstdc\\+\\+" AND NOT package STREQUAL tools_pkg)
+    message(FATAL_ERROR "${package} depends on libstdc++:\n${control}")
+  endif()
+endfunction()
+# Each field a regular expression over the control text.
+set(common "Version: ${version}\n" "Architecture: ${arch}\n" "Maintainer: [^\n]+<[^ \n]+@[^ \n]+>\n"
+           "Priority: optional\n")
+expect_control(${lib_pkg} ${common} "Multi-Arch: same\n" "Section: libs\n" "Depends: libc6 \\(>= [0-9.]+\\)\n"
+  "Description: special functions on the x87 80-bit long double\n libkestrix_math\\.so\\.1 offers")
+expect_control(${dev_pkg} ${common} "Multi-Arch: same\n" "Section: libdevel\n"
+  "Depends: ${lib_pkg} \\(= ${version}\\)\n" "Description: [^\n]+ \\(development files\\)\n")
+if(CALC)
+  expect_control(${tools_pkg} ${common} "Section: math\n" "Depends: ${lib_pkg} \\(= ${version}\\), libc6 ")
+endif()
+
+# The control members: the library's shlibs, symbols and trigger; no
+# maintainer script anywhere (ldconfig is the trigger's work).
+foreach(p deb IN ZIP_LISTS packages debs)
+  run(members COMMAND dpkg-deb --ctrl-tarfile "${deb}" COMMAND tar -t)
+  string(REGEX REPLACE "(^|\n)\\./" "\\1" members "${members}")
+  string(REGEX REPLACE "\n$" "" members "${members}")
+  string(REPLACE "\n" ";" members "${members}")
+  list(REMOVE_ITEM members "")
+  list(SORT members)
+  if(p STREQUAL lib_pkg)
+    set(wanted control md5sums shlibs symbols triggers)
+  else()
+    set(wanted control md5sums)
+  endif()
+  if(NOT members STREQUAL wanted)
+    message(FATAL_ERROR "control members of ${p}: ${members}, not ${wanted}")
   endif()
 endforeach()
-run(shlibs COMMAND dpkg-deb --info "${deb}" shlibs)
-if(NOT shlibs MATCHES "^libkestrix_math 1 kestrix-math \\(>= 1\\.0\\.0\\)")
-  message(FATAL_ERROR "shlibs of ${deb}: ${shlibs}")
+list(GET debs 0 lib_deb)
+run(shlibs COMMAND dpkg-deb --info "${lib_deb}" shlibs)
+if(NOT shlibs STREQUAL "libkestrix_math 1 ${lib_pkg} (>= ${version})\n")
+  message(FATAL_ERROR "shlibs of ${lib_pkg}: '${shlibs}'")
+endif()
+run(triggers COMMAND dpkg-deb --info "${lib_deb}" triggers)
+if(NOT triggers STREQUAL "activate-noawait ldconfig\n")
+  message(FATAL_ERROR "triggers of ${lib_pkg}: '${triggers}'")
 endif()
 
+# --- the files of each package ---------------------------------------------
+installed_files(all "${DEB_LIBDIR}" "${BUILD_TYPE}" ${CALC} ${STATIC} "${MAP}")
+set(lib_files ${DEB_LIBDIR}/libkestrix_math.so.1 ${DEB_LIBDIR}/libkestrix_math.so.1.0.0)
+set(tools_files bin/kestrix-calc share/man/man1/kestrix-calc.1.gz)
+set(dev_files ${all})
+list(REMOVE_ITEM dev_files ${lib_files} ${tools_files})
+foreach(p IN LISTS packages)
+  if(p STREQUAL lib_pkg)
+    set(files ${lib_files})
+  elseif(p STREQUAL dev_pkg)
+    set(files ${dev_files})
+  else()
+    set(files ${tools_files})
+  endif()
+  list(APPEND files share/doc/${p}/copyright share/doc/${p}/changelog.gz)
+  list(TRANSFORM files PREPEND usr/)
+  run(out COMMAND dpkg -x "${WORK}/out/${p}_${version}_${arch}.deb" "${WORK}/${p}")
+  expect_files("${WORK}/${p}" ${files})
+endforeach()
+file(READ "${WORK}/${lib_pkg}/usr/share/doc/${lib_pkg}/copyright" copyright)
+if(NOT copyright MATCHES "^Format: https://www\\.debian\\.org/doc/packaging-manuals/copyright-format/1\\.0/\n"
+   OR NOT copyright MATCHES "\nCopyright: 2026 the kestrix-math authors\nLicense: Expat\n Permission is hereby granted")
+  message(FATAL_ERROR "copyright of ${lib_pkg}:\n${copyright}")
+endif()
+
+# The symbols file lists exactly the library's dynamic symbols, each with
+# its version node, as introduced in 1.0.0.
+run(symbols COMMAND dpkg-deb --info "${lib_deb}" symbols)
+string(REGEX MATCHALL "\n [^\n]+" listed "${symbols}")
+list(TRANSFORM listed REPLACE "^\n " "")
+list(SORT listed)
+if(NOT symbols MATCHES "^libkestrix_math\\.so\\.1 ${lib_pkg} #MINVER#\n\\* Build-Depends-Package: ${dev_pkg}\n")
+  message(FATAL_ERROR "symbols of ${lib_pkg} begins otherwise:\n${symbols}")
+endif()
+run(dynsym COMMAND objdump -T "${WORK}/${lib_pkg}/usr/${DEB_LIBDIR}/libkestrix_math.so.1.0.0")
+# (every symbol of a KESTRIX_MATH node is the library's own; the tr1
+# instantiations are weak ones)
+string(REGEX MATCHALL "\n[0-9a-f]+ [^\n]* (KESTRIX_MATH_[0-9.]+) +([A-Za-z_][A-Za-z0-9_.]*)" defined "${dynsym}")
+set(exported)
+foreach(d IN LISTS defined)
+  string(REGEX MATCH " (KESTRIX_MATH_[0-9.]+) +([A-Za-z_][A-Za-z0-9_.]*)$" _ "${d}")
+  list(APPEND exported "${CMAKE_MATCH_2}@${CMAKE_MATCH_1} ${version}")
+endforeach()
+list(SORT exported)
+if(NOT listed STREQUAL exported OR exported STREQUAL "")
+  message(FATAL_ERROR "the symbols file of ${lib_pkg} differs from the library's exports\n"
+    " symbols file: ${listed}\n exports:      ${exported}")
+endif()
+
+# --- lintian ---------------------------------------------------------------
+find_program(LINTIAN lintian)
+if(LINTIAN)
+  execute_process(COMMAND "${LINTIAN}" --pedantic --fail-on none ${debs}
+    OUTPUT_VARIABLE tags ERROR_VARIABLE err RESULT_VARIABLE rc)
+  string(REGEX MATCHALL "(^|\n)[EW]: [^\n]+" faults "${tags}")
+  if(NOT rc EQUAL 0 OR faults)
+    message(FATAL_ERROR "lintian (exit status ${rc}):\n${tags}\n${err}")
+  endif()
+  message(STATUS "lintian: no error and no warning")
+else()
+  message(STATUS "lintian is not installed: the packages were not reviewed")
+endif()
+
+# --- the three unpacked together ----------------------------------------------
 set(root "${WORK}/root")
-run(out COMMAND dpkg -x "${deb}" "${root}")
-installed_files(wanted "${LIBDIR}" "${BUILD_TYPE}" ${CALC} "${MAP}")
-list(TRANSFORM wanted PREPEND usr/)
-expect_files("${root}" ${wanted})
-check_library("${root}/usr" "${LIBDIR}" "${MAP}" "${SOURCE}")
+foreach(deb IN LISTS debs)
+  run(out COMMAND dpkg -x "${deb}" "${root}")
+endforeach()
+set(usr "${root}/usr")
+check_library("${usr}" "${DEB_LIBDIR}" "${MAP}" "${SOURCE}")
 if(CALC)
-  check_calc("${root}/usr" "${LIBDIR}")
+  # No run path: on a system the library is in the loader's own directory;
+  # from the unpacked tree the loader is told where it is.
+  run(dyn COMMAND objdump -p "${usr}/bin/kestrix-calc")
+  if(dyn MATCHES "R(UN)?PATH")
+    message(FATAL_ERROR "the packaged kestrix-calc has a run path:\n${dyn}")
+  endif()
+  set(ENV{LD_LIBRARY_PATH} "${usr}/${DEB_LIBDIR}")
+  expect_loads("${usr}/bin/kestrix-calc" "${usr}/${DEB_LIBDIR}")
+  run(out COMMAND "${usr}/bin/kestrix-calc" trunc nan)
+  if(NOT out MATCHES "bits:  0xfffe:ffffffffffffffff\n  errno: ERANGE\n")
+    message(FATAL_ERROR "packaged kestrix-calc trunc nan:\n${out}")
+  endif()
+  unset(ENV{LD_LIBRARY_PATH})
 endif()
 
-set(ENV{PKG_CONFIG_LIBDIR} "${root}/usr/${LIBDIR}/pkgconfig")
+# pkg-config under /usr: nothing but the library, since /usr/include and the
+# multiarch directory are the system's own; the static link adds what it
+# needs. With the prefix moved to the unpacked tree, the flags point there.
+set(ENV{PKG_CONFIG_LIBDIR} "${usr}/${DEB_LIBDIR}/pkgconfig")
 unset(ENV{PKG_CONFIG_PATH})
-run(includedir COMMAND pkg-config --variable=includedir kestrix-math)
-string(STRIP "${includedir}" includedir)
-if(NOT EXISTS "${includedir}/kestrix/math.h")
-  message(FATAL_ERROR "the unpacked kestrix-math.pc points at ${includedir}, which has no kestrix/math.h")
+unset(ENV{PKG_CONFIG_SYSROOT_DIR})
+run(flags COMMAND pkg-config --cflags --libs kestrix-math)
+run(static_flags COMMAND pkg-config --static --cflags --libs kestrix-math)
+if(NOT flags MATCHES "^ *-lkestrix_math *\n$" OR NOT static_flags MATCHES "^ *-lkestrix_math -lsupc\\+\\+ -lm *\n$")
+  message(FATAL_ERROR "pkg-config kestrix-math under /usr:\n ${flags} --static: ${static_flags}")
 endif()
+set(moved --define-variable=prefix=${usr})
+run(cflags COMMAND pkg-config ${moved} --cflags kestrix-math)
+run(libs COMMAND pkg-config ${moved} --libs kestrix-math)
+separate_arguments(cflags UNIX_COMMAND "${cflags}")
+separate_arguments(libs UNIX_COMMAND "${libs}")
+set(strict -std=c99 -Wall -Wextra -pedantic-errors -Werror)
+set(consumer "${CMAKE_CURRENT_LIST_DIR}/consumer/consumer.c")
+run(out COMMAND "${C_COMPILER}" ${strict} ${cflags} "${consumer}" ${libs} "-Wl,-rpath,${usr}/${DEB_LIBDIR}"
+    -o "${WORK}/consumer_shared")
+expect_loads("${WORK}/consumer_shared" "${usr}/${DEB_LIBDIR}")
+set(programs consumer_shared)
+if(STATIC)
+  # The static library found with the shared one beside it: -static makes
+  # the linker take the archive.
+  run(static_libs COMMAND pkg-config ${moved} --static --libs kestrix-math)
+  separate_arguments(static_libs UNIX_COMMAND "${static_libs}")
+  run(out COMMAND "${C_COMPILER}" -static ${strict} ${cflags} "${consumer}" ${static_libs} -o "${WORK}/consumer_static")
+  run(dyn COMMAND objdump -p "${WORK}/consumer_static")
+  if(dyn MATCHES "NEEDED")
+    message(FATAL_ERROR "consumer_static is not static:\n${dyn}")
+  endif()
+  list(APPEND programs consumer_static)
+endif()
+foreach(program IN LISTS programs)
+  run(out COMMAND "${WORK}/${program}")
+  if(NOT out STREQUAL "kestrix-math from C: ok\n")
+    message(FATAL_ERROR "${program}: ${out}")
+  endif()
+endforeach()

@@ -1,7 +1,10 @@
-// A first client call finds every table built: after loading, no entry point
-// enters the runtime's guard for function-local statics. This binary
-// interposes __cxa_guard_acquire to count entries; the library's guarded
-// statics reach it through the PLT, so every construction after load counts.
+// A first client call finds every table built: before main, no entry point
+// enters the runtime's guard for function-local statics. This binary links
+// the static library, the same objects as the shared one, and defines
+// __cxa_guard_acquire to count entries, forwarding to the runtime's; the
+// library's guarded statics bind to it at link time, so every construction
+// after the initializers have run counts. (tests/install/static_library.cmake
+// makes the same check in programs that each call one entry point alone.)
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <kestrix/math.h>
