@@ -2,7 +2,7 @@
 # names this file twice):
 #   - as its project config file, before anything is packed: stops with a
 #     message where the tools that the step needs are missing;
-#   - as its post-build script (CPACK_PACKAGE_FILES set): finishes each
+#   - as its post-build script (CPACK_PACKAGE_FILES not empty): finishes each
 #     package where CPack has no setting. CPack gives a package with a shared
 #     object in /usr/lib maintainer scripts that call ldconfig, which the
 #     libc-bin trigger named in the library package's control files does
@@ -11,8 +11,9 @@
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
+cmake_policy(SET CMP0109 NEW)  # a tool is found only where it may be run
 
-if(NOT DEFINED CPACK_PACKAGE_FILES)
+if(NOT CPACK_PACKAGE_FILES)
   find_program(KESTRIX_DPKG_SHLIBDEPS dpkg-shlibdeps)
   find_program(KESTRIX_DPKG_DEB dpkg-deb)
   if(NOT KESTRIX_DPKG_SHLIBDEPS OR NOT KESTRIX_DPKG_DEB)
