@@ -3,8 +3,8 @@
 #     the static library lib/libkestrix_math.a
 #   include/kestrix/math.h, include/kestrix/math.hpp (C++17, inline over the C
 #     entry points), include/kestrix/math/tr1.hpp and
-#     include/kestrix/math/version.h (written from the project version), the
-#     whole public interface: the family headers are the library's own and
+#     include/kestrix/math/version.h (where the project version comes from),
+#     the whole public interface: the family headers are the library's own and
 #     stay behind
 #   bin/kestrix-calc, whose RPATH ($ORIGIN/../lib) finds the library beside it
 #   lib/cmake/kestrix_math/: find_package(kestrix_math 1.0 CONFIG) gives
@@ -60,7 +60,7 @@ function(kestrix_math_install)
     ARCHIVE DESTINATION ${L_LIBDIR} COMPONENT ${L_DEV} ${exclude})
   install(FILES ${PROJECT_SOURCE_DIR}/include/kestrix/math.h ${PROJECT_SOURCE_DIR}/include/kestrix/math.hpp
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kestrix COMPONENT ${L_DEV} ${exclude})
-  install(FILES ${PROJECT_SOURCE_DIR}/include/kestrix/math/tr1.hpp ${KESTRIX_MATH_GENERATED_INCLUDE}/kestrix/math/version.h
+  install(FILES ${PROJECT_SOURCE_DIR}/include/kestrix/math/tr1.hpp ${PROJECT_SOURCE_DIR}/include/kestrix/math/version.h
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kestrix/math COMPONENT ${L_DEV} ${exclude})
 
   install(EXPORT ${export} NAMESPACE kestrix:: FILE kestrix_math-targets.cmake

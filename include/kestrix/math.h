@@ -13,8 +13,8 @@
 
 #include <string.h>
 
-/* KESTRIX_MATH_VERSION_MAJOR, _MINOR, _PATCH, KESTRIX_MATH_VERSION and
- * KESTRIX_MATH_VERSION_STRING: the version of these headers. */
+/* KESTRIX_MATH_VERSION_MAJOR, _MINOR, _PATCH and KESTRIX_MATH_VERSION: the
+ * version of these headers and of the library built with them. */
 #include <kestrix/math/version.h>
 
 #if defined(__cplusplus) && __cplusplus >= 201103L

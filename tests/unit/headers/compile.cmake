@@ -4,19 +4,14 @@
 # error located in the headers must be such a line (a header that stops an
 # unsupported use says why, once a use, without a cascade of its own).
 #   cmake -DCOMPILER=c++ -DINCLUDE=<dir> -DSOURCE=<file> -DFLAGS="-std=c++14;-DX"
-#         -DEXPECT=ok|<regex> [-DGENERATED=<dir>] -P compile.cmake
-# GENERATED is the build's folder of generated headers (kestrix/math/version.h).
+#         -DEXPECT=ok|<regex> -P compile.cmake
 foreach(v IN ITEMS COMPILER INCLUDE SOURCE FLAGS EXPECT)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "compile.cmake needs -D${v}=...")
   endif()
 endforeach()
-set(generated)
-if(DEFINED GENERATED)
-  set(generated -I "${GENERATED}")
-endif()
 execute_process(
-  COMMAND "${COMPILER}" ${FLAGS} -Wall -Wextra -pedantic-errors -Werror -I "${INCLUDE}" ${generated} -fsyntax-only "${SOURCE}"
+  COMMAND "${COMPILER}" ${FLAGS} -Wall -Wextra -pedantic-errors -Werror -I "${INCLUDE}" -fsyntax-only "${SOURCE}"
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 string(REGEX MATCHALL "(^|\n)[^\n]*: (fatal )?error: [^\n]*" errors "${err}")
 set(matching 0)
