@@ -6,8 +6,9 @@
 #     package where CPack has no setting. CPack gives a package with a shared
 #     object in /usr/lib maintainer scripts that call ldconfig, which the
 #     libc-bin trigger named in the library package's control files does
-#     instead, and it writes no Multi-Arch field. Each package is unpacked
-#     with dpkg-deb, its control data mended, and packed again.
+#     instead, and it writes no Multi-Arch field; its stripping leaves the
+#     compilers' .comment sections. Each package is unpacked with dpkg-deb,
+#     mended, and packed again.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
@@ -24,6 +25,7 @@ if(NOT CPACK_PACKAGE_FILES)
 endif()
 
 find_program(KESTRIX_DPKG_DEB dpkg-deb REQUIRED)
+find_program(KESTRIX_OBJCOPY objcopy REQUIRED)
 foreach(deb IN LISTS CPACK_PACKAGE_FILES)
   if(NOT deb MATCHES "\\.deb$")
     continue()
@@ -37,6 +39,26 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
     message(FATAL_ERROR "dpkg-deb --raw-extract ${deb} failed")
   endif()
   file(REMOVE "${tree}/DEBIAN/postinst" "${tree}/DEBIAN/postrm")
+  # The compilers' version strings (.comment) out of the stripped objects, as
+  # Debian's own packages have them, and the checksums again.
+  file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${tree}" "${tree}/usr/*")
+  list(SORT files)
+  set(md5sums "")
+  foreach(f IN LISTS files)
+    if(IS_SYMLINK "${tree}/${f}")
+      continue()
+    endif()
+    if(f MATCHES "(\\.so\\.[0-9.]+|\\.a)$" OR f MATCHES "^usr/bin/")
+      execute_process(COMMAND "${KESTRIX_OBJCOPY}" --remove-section=.comment --enable-deterministic-archives
+        "${tree}/${f}" RESULT_VARIABLE rc)
+      if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "objcopy --remove-section=.comment ${f} failed")
+      endif()
+    endif()
+    file(MD5 "${tree}/${f}" sum)
+    string(APPEND md5sums "${sum}  ${f}\n")
+  endforeach()
+  file(WRITE "${tree}/DEBIAN/md5sums" "${md5sums}")
   file(READ "${tree}/DEBIAN/control" control)
   string(REGEX MATCH "(^|\n)Package: ([^\n]+)" _ "${control}")
   set(package "${CMAKE_MATCH_2}")

@@ -2,7 +2,7 @@
 # without installing them on the machine: the three packages and their
 # control data (fields, shlibs, the symbols file against the library's
 # dynamic symbols, the ldconfig trigger and no maintainer script), the file
-# list of each (dpkg -x into a root of its own), lintian where it is
+# list and checksums of each (dpkg -x into a root of its own), lintian where it is
 # installed (no error, no warning), and, from the three unpacked together,
 # the library's links and exports, kestrix-calc, the pkg-config output under
 # /usr, and a C program linked against the unpacked files dynamically and
@@ -106,6 +106,22 @@ foreach(p IN LISTS packages)
   list(TRANSFORM files PREPEND usr/)
   run(out COMMAND dpkg -x "${WORK}/out/${p}_${version}_${arch}.deb" "${WORK}/${p}")
   expect_files("${WORK}/${p}" ${files})
+  # md5sums covers every file but the links, with the right sums.
+  run(md5sums COMMAND dpkg-deb --info "${WORK}/out/${p}_${version}_${arch}.deb" md5sums)
+  set(regular)
+  foreach(f IN LISTS files)
+    if(NOT IS_SYMLINK "${WORK}/${p}/${f}")
+      file(MD5 "${WORK}/${p}/${f}" sum)
+      list(APPEND regular "${sum}  ${f}")
+    endif()
+  endforeach()
+  string(REGEX REPLACE "\n$" "" md5sums "${md5sums}")
+  string(REPLACE "\n" ";" md5sums "${md5sums}")
+  list(SORT md5sums)
+  list(SORT regular)
+  if(NOT md5sums STREQUAL regular)
+    message(FATAL_ERROR "md5sums of ${p}:\n ${md5sums}\nnot\n ${regular}")
+  endif()
 endforeach()
 file(READ "${WORK}/${lib_pkg}/usr/share/doc/${lib_pkg}/copyright" copyright)
 if(NOT copyright MATCHES "^Format: https://www\\.debian\\.org/doc/packaging-manuals/copyright-format/1\\.0/\n"
