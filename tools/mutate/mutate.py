@@ -159,7 +159,7 @@ def run(cmd, log, timeout=None):
             return 124
 
 
-FAILED_LINE = re.compile(r"^\s*\d+ - (\S+) \(([^)]*)\)")
+FAILED_LINE = re.compile(r"^\s*\d+ - (.+) \(([^()]*)\)\s*$")
 
 
 def failed_tests(log, start):
@@ -175,7 +175,8 @@ def failed_tests(log, start):
         if listing:
             m = FAILED_LINE.match(line)
             if m:
-                names.append(m.group(1) if m.group(2) == "Failed" else "%s (%s)" % m.groups())
+                name = m.group(1).split("  # ")[0].strip()  # a parameterised test's name without its GetParam()
+                names.append(name if m.group(2) == "Failed" else "%s (%s)" % (name, m.group(2)))
             elif line.strip():
                 listing = False
     return names
@@ -229,7 +230,7 @@ class Slot:
 
     def try_mutant(self, m, use_model):
         path = os.path.join(self.src, m.file)
-        with open(os.path.join(ROOT, m.file), encoding="utf-8") as f:
+        with open(path, encoding="utf-8") as f:  # the copy as synced at the start of the run
             original = f.read()
         text = m.patched(original)
         if text is None:
