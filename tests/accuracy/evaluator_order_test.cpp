@@ -136,6 +136,18 @@ TEST(evaluate_rational, branch_at_one_and_order) {
     long double z = rng.log_uniform(1e-3L, 1e3L);
     EXPECT_BITS(kt::evaluate_rational(a, b, z), rational_emulated(a, b, z)) << describe(z);
   }
+  // At z = 1 both forms add the same terms, in opposite orders: with a term
+  // of 1 and sixteen of 2^-64, 1 first absorbs each small one (a tie, to
+  // even), while the small ones first add up to 2^-60. So z = 1 shows which
+  // form it takes, whatever the random coefficients above happen to give.
+  long double c[17];
+  std::uint64_t ones[17];
+  for (int k = 0; k < 17; ++k) {
+    c[k] = 0x1p-64L;
+    ones[k] = 1;
+  }
+  c[16] = 1;
+  EXPECT_BITS(kt::evaluate_rational(c, ones, 1.0L), rational_emulated(c, ones, 1.0L));
 }
 
 }  // namespace

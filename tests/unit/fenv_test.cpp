@@ -130,6 +130,34 @@ TEST(fenv, calls_under_reduced_precision_or_directed_rounding_return_and_leave_i
   }
 }
 
+// At full precision under directed rounding, round leaves the integer path
+// for its method in floating point, whose steps (the neighbour, the exact
+// distance to it, the step back by one) are all exact there: the results
+// are still the rounded values, the halfway cases away from zero, from the
+// binade of 0.5 up.
+TEST(fenv, round_under_directed_rounding_at_full_precision_is_exact) {
+  environment_guard g;
+  struct point {
+    long double x, rounded;
+  };
+  const point points[] = {
+      {0.5L, 1.0L},  {-0.5L, -1.0L}, {0.75L, 1.0L},  {-0.75L, -1.0L}, {0.5L - 0x1p-65L, 0.0L},
+      {0.25L, 0.0L}, {-0.25L, 0.0L}, {1.5L, 2.0L},   {-2.5L, -3.0L},  {2.5L - 0x1p-62L, 2.0L},
+  };
+  // 64 bits toward zero, upward, downward.
+  for (std::uint16_t cw : {0x0f7f, 0x0b7f, 0x077f}) {
+    for (const point& p : points) {
+      write_environment({cw, g.saved.mxcsr});
+      int err;
+      long double r = with_errno([&] { return kestrix_roundl(p.x); }, &err);
+      write_environment(g.saved);
+      SCOPED_TRACE("x87 control word " + std::to_string(cw) + ", x = " + describe(p.x));
+      EXPECT_BITS(r, p.rounded);
+      EXPECT_ERRNO(err, errno_unchanged);
+    }
+  }
+}
+
 // The caller's MXCSR decides the smallest step: with flush to zero or
 // denormals are zero it is LDBL_MIN, else the smallest subnormal. Read on
 // every call, so switching back restores the subnormal step.

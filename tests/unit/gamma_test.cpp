@@ -162,6 +162,21 @@ TEST(lgamma, zeros_and_exact_paths) {
   EXPECT_BITS(kestrix_lgammal(15.0L), logl(f14));
 }
 
+// From 2^66 up, where an ulp of z is 8 or more, z + g rounds and taking 0.5
+// from it rounds again: zgh = (z + g) - 0.5 is then an ulp away from
+// z + (g - 0.5) for about one z in forty, and at these the result moves with
+// it. The bits are those of the MPFR step-by-step model of the method.
+TEST(lgamma, lanczos_shift_rounds_twice_from_2_66) {
+  const struct {
+    long double z, expected;
+  } cases[] = {
+      {0xb.6646466ef0d7ba7p+63L, 0x8.088e3b7d901d22cp+69L},
+      {0xc.d769cdda26efaf9p+63L, 0x9.12cfd35afaa7fe0p+69L},
+      {0x8.dd281291e684c8cp+63L, 0xc.6c620e1396956d3p+68L},
+  };
+  for (const auto& c : cases) EXPECT_BITS(kestrix_lgammal(c.z), c.expected) << describe(c.z);
+}
+
 TEST(tgamma, tiny_arguments_take_the_two_term_expansion) {
   for (long double z : {1e-12L, 3e-10L, 0x1p-16383L}) {
     long double inv = 1 / z;
