@@ -43,6 +43,8 @@ std::vector<accuracy_range> tgamma_ranges() {
       {"(170, 1755.54) to overflow", 170, 1755.54L, sampling::uniform, 4000, 17.6},
       {"recurrence (-20, 0)", -20, 0, sampling::uniform, 20000, 13.15},
       {"reflection (-1754.5, -20)", -1754.5L, -20, sampling::uniform, 4000, 20.5},
+      {"reflection where the product overflows (-1766, -1754.55)", -1766, -0xd.b51999c5a713abbp+7L, sampling::uniform,
+       4000, 7},
       {"tiny (2^-16383, root_eps)", 0x1p-16383L, root_eps, sampling::log_uniform, 10000, 1.5},
       {"tiny (-root_eps, -2^-16383)", -root_eps, -0x1p-16383L, sampling::log_uniform, 10000, 12.4},
   };
@@ -58,6 +60,7 @@ std::vector<accuracy_range> tgamma_ranges() {
     *x = static_cast<long double>(170 + s.next() % 1585);
   };
   v[2].contains = [](long double x, long double) { return x >= 170 && x <= 1754 && floorl(x) == x; };
+  v[9].unsigned_zero = true;  // below about -1761 many results round to zero, +0 for a negative Gamma
   return v;
 }
 
@@ -67,13 +70,18 @@ std::vector<accuracy_range> tgamma_ranges() {
 // poles below it); below
 // root_epsilon 1/z - euler, below 1/LDBL_MAX an overflow; the power splits
 // from z log(z + g - 0.5) > 11356 (z = 1544.96706117857484997) and the
-// result overflows above 1755.548342904462917.
+// result overflows above 1755.548342904462917. Below -1754.55 the
+// reflection's product overflows (from -1754.550001312871; beside the pole
+// -1755 it stays finite up to -1755.0101); Gamma(-z) is not formed below
+// -1755.548342904462917, and each pole down to -1766 adds one factor.
 std::vector<long double> tgamma_thresholds() {
-  std::vector<long double> v = {root_eps, -root_eps, 0x1p-16384L, -0x1p-16384L, 0xc.11ef22a48e6b9eep+7L,
-                                1755.548342904462917L, 1754.5L, -1754.5L};
+  std::vector<long double> v = {root_eps,   -root_eps, 0x1p-16384L, -0x1p-16384L, 0xc.11ef22a48e6b9eep+7L,
+                                1755.548342904462917L, 1754.5L,     -1754.5L,     -0xd.b51999c5a713abbp+7L,
+                                -0xd.b6052d401fa9d46p+7L, -0xd.b718c066b352e21p+7L};
   for (int n = -40; n <= 171; ++n)
     if (n != 0) v.push_back(n);
   for (long double n : {-100.0L, -1000.0L, -1754.0L}) v.push_back(n);
+  for (int n = -1766; n <= -1755; ++n) v.push_back(n);
   return v;
 }
 

@@ -79,6 +79,28 @@ m64 sinpx(const m64& arg) {
   return sz * platform(sinl, angle);
 }
 
+namespace {
+
+// The last argument with a finite Gamma on the Lanczos path (1755.548...).
+m64 gamma_last_finite() { return m64(0xd.b718c066b352e21p+7L); }
+
+// -pi / (Gamma(-z) z sin(pi z)) where the product overflows: the divisor
+// z sin(pi z) (-z - 1) ... (-z - k), -z - k <= 1754, then the division by
+// Gamma(-z - k) last; +0 below -1766.
+m64 reflection_beyond_overflow(const m64& z, int& error) {
+  if (z < m64(-1766)) return m64(0);
+  m64 x = -z;
+  m64 d = sinpx(z);
+  while (x > m64(1754)) {
+    x = x - m64(1);
+    d = d * x;
+  }
+  const m64 r = -pi() / d;
+  return r / gamma_imp(x, error);
+}
+
+}  // namespace
+
 m64 gamma_imp(const m64& arg, int& error) {
   m64 z = arg;
   m64 result = 1;
@@ -88,10 +110,16 @@ m64 gamma_imp(const m64& arg, int& error) {
       return m64(report_nan());
     }
     if (z <= m64(-20)) {
-      const m64 g = gamma_imp(-z, error);  // the recursive call first
-      result = g * sinpx(z);
-      result = -pi() / result;
-      if (result == m64(0)) {  // Gamma(-z) and the product overflowed
+      // Departs from the plain reflection where the product overflows: +0 there would be wrong, Gamma(z) is not zero.
+      if (z < -gamma_last_finite()) {
+        result = reflection_beyond_overflow(z, error);
+      } else {
+        const m64 g = gamma_imp(-z, error);  // the recursive call first
+        result = g * sinpx(z);
+        result = -pi() / result;
+        if (result == m64(0)) result = reflection_beyond_overflow(z, error);  // the product overflowed
+      }
+      if (result == m64(0)) {  // rounds to zero: +0, the sign not kept
         error = ERANGE;
         return m64(0);
       }
@@ -164,9 +192,12 @@ constexpr long double root_eps = 0xb.504f333f9de6484p-35L;
 // the factorial table through 169, the split power from
 // 0xc.11ef22a48e6b9eep+7 (z log(zgh) > 11356), the overflow after the last
 // finite result 0xd.b718c066b352e21p+7 (1755.548...), the early overflow
-// from 0xb.252a06fcdcfec6cp+8 ((z log(zgh)) / 2 > 11356); below -1755 the
-// last normal reflected result and the last nonzero one before the product
-// overflows.
+// from 0xb.252a06fcdcfec6cp+8 ((z log(zgh)) / 2 > 11356); below -1754.5 the
+// first overflowed product (-1754.550001...), beside the pole -1755 the last
+// normal reflected result and the last product that stays finite
+// (-1755.0101...), minus the last finite result (Gamma(-z) not formed below
+// it), and the poles -1754 to -1767: one factor more at each, and below
+// -1766 the result +0 at once.
 std::vector<long double> tgamma_points() {
   std::vector<long double> v = {0,
                                 root_eps,
@@ -183,9 +214,12 @@ std::vector<long double> tgamma_points() {
                                 -1754.5L,
                                 -0xd.b60420d4a792dd2p+7L,
                                 -0xd.b6052d401fa9d46p+7L,
+                                -0xd.b51999c5a713abbp+7L,
+                                -0xd.b718c066b352e21p+7L,
                                 -1755.5L};
   for (int n = -40; n <= 171; ++n)
     if (n != 0) v.push_back(n);
+  for (int n = -1767; n <= -1754; ++n) v.push_back(n);
   return v;
 }
 

@@ -134,13 +134,13 @@ std::uint64_t range_seed(const char* function, const char* label, std::uint64_t 
 
 namespace {
 
-bool special_mismatch(long double computed, long double rounded) {
+bool special_mismatch(long double computed, long double rounded, bool unsigned_zero) {
   bool cn = std::isnan(computed), rn = std::isnan(rounded);
   if (cn != rn) return true;
   if (cn) return false;
   if (std::isinf(computed) != std::isinf(rounded)) return true;
   if (std::isinf(computed) && computed != rounded) return true;
-  if (computed == 0 && rounded == 0 && std::signbit(computed) != std::signbit(rounded)) return true;
+  if (computed == 0 && rounded == 0 && !unsigned_zero && std::signbit(computed) != std::signbit(rounded)) return true;
   return false;
 }
 
@@ -162,7 +162,7 @@ range_stats measure(const function_entry& f, const accuracy_range& r, bool libm_
     evaluate_reference(f.reference, x, y, exact.v);
     long double rounded = round_to_binary80(exact.v);
     ++s.samples;
-    if (special_mismatch(got, rounded)) ++s.special_mismatches;
+    if (special_mismatch(got, rounded, r.unsigned_zero)) ++s.special_mismatches;
     bool exact_match = std::memcmp(&got, &rounded, 10) == 0 || (std::isnan(got) && std::isnan(rounded));
     if (exact_match) ++correct;
     else ++s.exact_mismatches;

@@ -61,6 +61,9 @@ struct accuracy_range {
   // Error as |computed - exact| in units of 2^-64 rather than in ulps, where
   // relative error is meaningless (log-gamma near its zeros below -2).
   bool absolute = false;
+  // A zero result counts as right whatever its sign (tgamma's +0 for a
+  // negative value that underflows).
+  bool unsigned_zero = false;
 };
 
 struct function_entry {

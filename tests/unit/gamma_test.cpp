@@ -77,7 +77,7 @@ TEST(tgamma, reports_with_their_values) {
       {"2^-16385", 0x1p-16385L, ld_inf(), ERANGE},
       {"-LDBL_TRUE_MIN: first division overflows", -ld_true_min(), -ld_inf(), ERANGE},
       {"-(2^11 + 0.5): Gamma(-z) overflows", -2048.5L, 0.0L, ERANGE},
-      {"-1755.5: the reflected product overflows", -1755.5L, 0.0L, ERANGE},
+      {"-1766.5: Gamma about 2^-16511 rounds to zero", -1766.5L, 0.0L, ERANGE},
       {"-(1.5 * 2^60 + 0.5)", -0x1.8p+60L - 0.5L, 0.0L, ERANGE},
       {"a quiet NaN", ld_qnan(), ld_qnan(), errno_unchanged},
   };
@@ -93,14 +93,30 @@ TEST(tgamma, finite_up_to_the_overflow_point_without_a_report) {
   }
 }
 
-TEST(tgamma, subnormal_reflection_band_is_reported_with_its_value) {
-  // -1754.525: |Gamma| about 3.15e-4932, below LDBL_MIN, the product of the
-  // reflection still finite.
-  int err = 0;
-  long double r = with_errno([] { return kestrix_tgammal(-0xd.b50cccccccccccdp+7L); }, &err);
-  EXPECT_EQ(fpclassify(r), FP_SUBNORMAL) << describe(r);
-  EXPECT_LT(r, 0);
-  EXPECT_ERRNO(err, ERANGE);
+// Below -1754.55 the reflection's product Gamma(-x) x sin(pi x) overflows,
+// yet Gamma(x) is representable: a subnormal with ERANGE, a normal value
+// next to the poles -1756 ... -1759 without a report. The sign is (-1)^k, k
+// the number of poles between x and 0. Accuracy: tgamma_reflection_band_test.
+TEST(tgamma, reflection_band_keeps_value_sign_and_report) {
+  const struct {
+    long double x;
+    bool subnormal, negative;
+    int err;
+  } cases[] = {
+      {-0xd.b50cccccccccccdp+7L, true, true, ERANGE},    // -1754.525, the product still finite
+      {-0xd.b51999c5a713abbp+7L, true, true, ERANGE},    // -1754.550001..., the first product that overflows
+      {-1755.5L, true, false, ERANGE},                   // Gamma(-x) finite, the product not
+      {-0xd.b7fffffffffffffp+7L, false, false, errno_unchanged},  // an ulp above -1756: about 2^-16346.6
+      {-0xd.b80000000000001p+7L, false, true, errno_unchanged},   // an ulp below -1756
+      {-1757.5L, true, false, ERANGE},                   // Gamma(-x) itself overflows
+  };
+  for (const auto& c : cases) {
+    int err = 0;
+    long double r = with_errno([&] { return kestrix_tgammal(c.x); }, &err);
+    EXPECT_EQ(fpclassify(r), c.subnormal ? FP_SUBNORMAL : FP_NORMAL) << describe(c.x) << " gave " << describe(r);
+    EXPECT_EQ(signbit(r) != 0, c.negative) << describe(c.x);
+    EXPECT_ERRNO(err, c.err) << describe(c.x);
+  }
 }
 
 TEST(tgamma, signalling_nan_gives_a_nan_without_a_report) {

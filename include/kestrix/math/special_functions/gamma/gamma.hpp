@@ -7,10 +7,17 @@
 //   z <= -20        reflection, Gamma(z) = -pi / (Gamma(-z) * z sin(pi z)),
 //                   with z sin(pi z) from sinpx (exact reduction to
 //                   [0, 1/2]). The product is at least about 13 in
-//                   magnitude, so the division cannot overflow; it
-//                   underflows once Gamma(-z) overflows (ERANGE, +0) and is
-//                   subnormal in a narrow band above that (ERANGE, the
-//                   value).
+//                   magnitude, so the division cannot overflow. Where the
+//                   product overflows (z below about -1754.55) Gamma(z) is
+//                   still representable down to about -1765: there
+//                   Gamma(-z) = Gamma(-z - k) (-z - 1) ... (-z - k) with
+//                   -z - k <= 1754, and the quotient is formed as
+//                   (-pi / (z sin(pi z) (-z - 1) ... (-z - k))) / Gamma(-z - k),
+//                   the last division its only rounding below LDBL_MIN.
+//                   Below -1766 |Gamma(z)| < 2^-16454 even an ulp from a
+//                   pole: +0 at once. A result that rounds to zero gives
+//                   ERANGE, +0 (the sign of the true value is not kept); a
+//                   subnormal one ERANGE, the value.
 //   -20 < z < 0     recurrence Gamma(z) = Gamma(z + n) / (z (z + 1) ...
 //                   (z + n - 1)), shifting z into (0, 1). For
 //                   -1/LDBL_MAX < z < 0 the first division overflows to -inf,
@@ -25,8 +32,9 @@
 //                   result stays finite up to LDBL_MAX (z near 1755.548);
 //                   beyond it, and for +inf: ERANGE, +inf.
 // About 20 ulp at worst (near z = 0.5 and on the reflection side, where the
-// errors of pow and exp at zgh grow with zgh); integers up to 169 are the
-// table's entries.
+// errors of pow and exp at zgh grow with zgh); 6.6 ulp where the reflection's
+// product overflows (for subnormal results in units of 2^-16445); integers up
+// to 169 are the table's entries.
 #ifndef KESTRIX_MATH_SPECIAL_FUNCTIONS_GAMMA_GAMMA_HPP
 #define KESTRIX_MATH_SPECIAL_FUNCTIONS_GAMMA_GAMMA_HPP
 
@@ -86,6 +94,38 @@ T sinpx(T z) {
   return sz * result;
 }
 
+// The largest z with a finite Gamma(z) on the Lanczos path,
+// 0xd.b718c066b352e21p+7 = 1755.548342904462917...; from the next value on
+// the split power reports an overflow (the gamma tests check both sides).
+template <class T>
+constexpr T gamma_last_finite() {
+  return 0xd.b718c066b352e21p+7L;
+}
+
+template <class T, class Policy, class Lanczos>
+T gamma_imp(T z, const Policy& pol, const Lanczos& l);
+
+// -pi / (Gamma(-z) z sin(pi z)) for z <= -20 where the product overflows
+// (z below about -1754.55), without forming Gamma(-z): the factors
+// (-z - 1) ... (-z - k) that bring -z down to at most 1754 (each step
+// exact, at most 12 of them) join z sin(pi z) in the divisor, and
+// Gamma(-z - k), finite and without a report, divides last. Every step but
+// the last stays normal, so a subnormal result is rounded once. Below -1766
+// the result is +0 without computing: |Gamma(z)| < 2^-16454 there, even an
+// ulp from a pole (at -1766 - 2^-53), below half the smallest subnormal.
+template <class T, class Policy, class Lanczos>
+KESTRIX_MATH_COLD T reflection_beyond_overflow(T z, const Policy& pol, const Lanczos& l) {
+  if (z < -1766) return 0;
+  T x = -z;
+  T d = sinpx(z);
+  while (x > 1754) {
+    x = x - 1;
+    d = d * x;
+  }
+  T r = -constants::pi<T>() / d;
+  return r / gamma_imp(x, pol, l);
+}
+
 template <class T, class Policy, class Lanczos>
 T gamma_imp(T z, const Policy& pol, const Lanczos& l) {
   static const char* const function = "kestrix::math::tgamma<%1%>(%1%)";
@@ -95,9 +135,17 @@ T gamma_imp(T z, const Policy& pol, const Lanczos& l) {
     if (tools::floor(z) == z)
       return policies::raise_pole_error<T>(function, "Evaluation of tgamma at a negative integer %1%.", z, pol);
     if (z <= -20) {
-      result = gamma_imp(T(-z), pol, l);
-      result = result * sinpx(z);
-      result = -constants::pi<T>() / result;
+      if (KESTRIX_MATH_UNLIKELY(z < -gamma_last_finite<T>())) {
+        // Gamma(-z) overflows; computing it would report that.
+        result = reflection_beyond_overflow(z, pol, l);
+      } else {
+        result = gamma_imp(T(-z), pol, l);
+        result = result * sinpx(z);
+        result = -constants::pi<T>() / result;
+        // Zero only where the product overflowed: a finite product leaves
+        // pi / |product| at least pi / LDBL_MAX, about 2^-16382.3.
+        if (KESTRIX_MATH_UNLIKELY(result == 0)) result = reflection_beyond_overflow(z, pol, l);
+      }
       if (KESTRIX_MATH_UNLIKELY(result == 0))
         return policies::raise_underflow_error<T>(function, "Result of tgamma is too small to represent.", pol);
       if (KESTRIX_MATH_UNLIKELY((kestrix::math::fpclassify)(result) == FP_SUBNORMAL))
