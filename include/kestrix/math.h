@@ -95,11 +95,9 @@ long double kestrix_erfcl(long double x) KESTRIX_MATH_NOEXCEPT;
 /* tgamma, the gamma function: EDOM with NaN at 0, -0, the negative integers
  * and -inf (the poles); ERANGE with +inf where Gamma(x) exceeds LDBL_MAX (x
  * above about 1755.548, +inf, and 0 < x < 1/LDBL_MAX), with -inf for
- * -1/LDBL_MAX < x < 0, with +0 for x <= -20 where |Gamma(x)| underflows
- * (the sign of the true result is not kept; for x from about -1765 to
- * -1754.55 the reflection's product Gamma(-x) x sin(pi x) overflows first, so
- * +0 comes with ERANGE even where Gamma(x) is a subnormal, or next to the
- * poles -1756 ... -1759 a normal number), and
+ * -1/LDBL_MAX < x < 0, with +0 for x <= -20 where |Gamma(x)| rounds to
+ * zero (first between -1760.994 and -1760.454, everywhere below about -1765;
+ * the sign of the true result is not kept), and
  * with the value itself where the result is subnormal. A NaN gives a NaN with
  * errno untouched. Integers 1 ... 26 give (x - 1)! exactly. */
 long double kestrix_tgammal(long double x) KESTRIX_MATH_NOEXCEPT;
