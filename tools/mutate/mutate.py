@@ -263,17 +263,17 @@ class Slot:
 STATUSES = ("killed", "model", "equivalent", "survived", "stale", "build-error")
 
 
-def summary(mutants):
-    lines = ["| family | mutants | killed (unit, mpfr) | killed (model) | equivalent | survived | stale, build error |",
+def summary(mutants, by="family"):
+    lines = ["| %s | mutants | killed (unit, mpfr) | killed (model) | equivalent | survived | stale, build error |" % by,
              "|---|---:|---:|---:|---:|---:|---:|"]
-    by_family = collections.OrderedDict()
+    groups = collections.OrderedDict()
     for m in mutants:
-        by_family.setdefault(m.family, collections.Counter())[m.status] += 1
+        groups.setdefault(getattr(m, by), collections.Counter())[m.status] += 1
     total = collections.Counter()
-    for family, c in by_family.items():
+    for name, c in groups.items():
         total.update(c)
         lines.append("| %s | %d | %d | %d | %d | %d | %d |" % (
-            family, sum(c.values()), c["killed"], c["model"], c["equivalent"], c["survived"],
+            name, sum(c.values()), c["killed"], c["model"], c["equivalent"], c["survived"],
             c["stale"] + c["build-error"]))
     lines.append("| all | %d | %d | %d | %d | %d | %d |" % (
         sum(total.values()), total["killed"], total["model"], total["equivalent"], total["survived"],
@@ -370,17 +370,22 @@ def main():
         t.join()
     elapsed = time.time() - began
 
-    report = "%s\n\n%d mutants in %.1f min (%d copies, -j%d each, %s), %s\n" % (
-        summary(mutants), len(mutants), elapsed / 60, len(slots), args.build_jobs,
+    report = "%s\n\n%s\n\n%d mutants in %.1f min (%d copies, -j%d each, %s), %s\n" % (
+        summary(mutants), summary(sorted(mutants, key=lambda m: m.kind), "kind"), len(mutants), elapsed / 60,
+        len(slots), args.build_jobs,
         "model comparison run on survivors" if use_model else "no model comparison",
         time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()))
     print("\n" + report)
     with open(os.path.join(args.workdir, "results.md"), "w") as f:
         f.write(report + "\n" + details(mutants) + "\n")
+    with open(os.path.join(args.workdir, "results.tsv"), "w") as f:
+        f.write("id\tfamily\tkind\toutcome\tseconds\tdetail\n")
+        for m in mutants:
+            f.write("%s\t%s\t%s\t%s\t%.0f\t%s\n" % (m.id, m.family, m.kind, m.status, m.seconds, m.detail))
     if args.markdown:
         with open(args.markdown, "w") as f:
             f.write(report + "\n" + details(mutants) + "\n")
-    print("table of every mutant: %s" % os.path.join(args.workdir, "results.md"))
+    print("table of every mutant: %s (and results.tsv)" % os.path.join(args.workdir, "results.md"))
     return 1 if any(m.status in ("survived", "stale", "build-error") for m in mutants) else 0
 
 
