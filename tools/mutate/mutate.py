@@ -305,6 +305,9 @@ def main():
     mutants = read_list(LIST)
     if args.only:
         wanted = set(args.only.split(","))
+        unknown = wanted - {m.id for m in mutants} - {m.family for m in mutants}
+        if unknown:
+            sys.exit("no mutant or family named " + ", ".join(sorted(unknown)))
         mutants = [m for m in mutants if m.id in wanted or m.family in wanted]
     for m in mutants:
         try:
