@@ -41,10 +41,10 @@ WORST_CASES = os.path.join(REPO, "tests", "accuracy", "worst_cases.csv")
 def load_table():
     """kestrix_math/_table.py, read on its own (the package cannot be
     imported before its C module is built)."""
-    spec = importlib.util.spec_from_file_location("_kestrix_math_table",
-                                                  os.path.join(HERE, "kestrix_math", "_table.py"))
-    table = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(table)
+    found = importlib.util.spec_from_file_location("_kestrix_math_table",
+                                                   os.path.join(HERE, "kestrix_math", "_table.py"))
+    table = importlib.util.module_from_spec(found)
+    found.loader.exec_module(table)
     return table
 
 

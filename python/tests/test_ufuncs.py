@@ -203,10 +203,10 @@ def test_the_stubs_type_every_function_as_a_ufunc():
     folder = os.path.dirname(km.__file__)
     assert os.path.isfile(os.path.join(folder, "py.typed"))
     path = os.path.join(folder, "__init__.pyi")
-    spec = importlib.util.spec_from_file_location(
+    found = importlib.util.spec_from_file_location(
         "kestrix_math._stubs", path, loader=importlib.machinery.SourceFileLoader("kestrix_math._stubs", path))
-    stubs = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(stubs)  # the stubs are valid Python that imports
+    stubs = importlib.util.module_from_spec(found)
+    found.loader.exec_module(stubs)  # the stubs are valid Python that imports
     annotations = stubs.__annotations__
     assert {name for name, t in annotations.items() if t == "numpy.ufunc" or t is np.ufunc} == \
         {f.name for f in km.FUNCTIONS}
