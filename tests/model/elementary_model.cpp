@@ -28,7 +28,6 @@ const long double inf = __builtin_infl();
 const long double ldbl_max = 1.18973149535723176502e+4932L;
 const long double ldbl_min = 0x1p-16382L;
 
-bool is_finite(const m64& v) { return v == v && abs(v) < m64(inf); }
 bool is_inf(const m64& v) { return abs(v) >= m64(inf); }
 
 // ---- cube root

@@ -36,10 +36,6 @@ const m64& factorial(long long n) {
 // library tests parity at every magnitude rather than through an int.
 bool is_odd(const m64& v) { return (static_cast<std::uint64_t>(v.ld()) & 1) != 0; }
 
-bool is_subnormal(const m64& v) {
-  return !mpfr_zero_p(v.get()) && mpfr_number_p(v.get()) && mpfr_cmpabs(v.get(), m64(LDBL_MIN).get()) < 0;
-}
-
 }  // namespace
 
 m64 pi() {

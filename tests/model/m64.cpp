@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "../support/x87.hpp"
 #include "model.hpp"
 #include "x87_unit.hpp"
 
@@ -20,27 +21,12 @@ namespace {
 constexpr mpfr_exp_t x87_emin = -16444;
 constexpr mpfr_exp_t x87_emax = 16384;
 
-struct fields {
-  std::uint16_t se;
-  std::uint64_t m;
-};
-
-fields fields_of(long double v) {
-  fields f;
-  std::memcpy(&f.m, &v, 8);
-  std::memcpy(&f.se, reinterpret_cast<const unsigned char*>(&v) + 8, 2);
-  return f;
-}
-
-long double from_fields(std::uint16_t se, std::uint64_t m) {
-  long double v = 0;
-  std::memcpy(&v, &m, 8);
-  std::memcpy(reinterpret_cast<unsigned char*>(&v) + 8, &se, 2);
-  return v;
-}
+using kestrix_test::from_bits;
+using kestrix_test::to_bits;
+using kestrix_test::x87_bits;
 
 // The unit's default NaN (invalid operation): sign set, quiet bit only.
-long double default_nan() { return from_fields(0xffff, 0xc000000000000000ULL); }
+long double default_nan() { return from_bits(0xffff, 0xc000000000000000ULL); }
 
 class range_scope {
  public:
@@ -69,7 +55,7 @@ m64::m64() { init(); }
 
 m64::m64(long double v) : raw_(v), has_raw_(true) {
   init();
-  fields f = fields_of(v);
+  x87_bits f = to_bits(v);
   unsigned e = f.se & 0x7fff;
   bool neg = (f.se & 0x8000) != 0;
   bool integer_bit = (f.m >> 63) != 0;
@@ -113,6 +99,12 @@ long double m64::ld() const {
 
 bool m64::is_nan() const { return mpfr_nan_p(v_) != 0; }
 
+bool is_finite(const m64& v) { return v == v && abs(v) < m64(__builtin_infl()); }
+
+bool is_subnormal(const m64& v) {
+  return mpfr_number_p(v.get()) && !mpfr_zero_p(v.get()) && mpfr_cmpabs(v.get(), m64(0x1p-16382L).get()) < 0;
+}
+
 void m64::settle(int t) {
   has_raw_ = false;
   if (mpfr_nan_p(v_)) {
@@ -151,13 +143,13 @@ m64 sqrt(const m64& a) {
 
 // fchs and fabs: the sign bit alone, on any encoding, nothing quieted.
 m64 operator-(const m64& a) {
-  fields f = fields_of(a.ld());
-  return m64(from_fields(static_cast<std::uint16_t>(f.se ^ 0x8000), f.m));
+  x87_bits f = to_bits(a.ld());
+  return m64(from_bits(static_cast<std::uint16_t>(f.se ^ 0x8000), f.m));
 }
 
 m64 abs(const m64& a) {
-  fields f = fields_of(a.ld());
-  return m64(from_fields(static_cast<std::uint16_t>(f.se & 0x7fff), f.m));
+  x87_bits f = to_bits(a.ld());
+  return m64(from_bits(static_cast<std::uint16_t>(f.se & 0x7fff), f.m));
 }
 
 // Ordered comparisons: false whenever an operand is a NaN.
@@ -210,12 +202,12 @@ std::vector<m64> literals(std::initializer_list<const char*> texts) {
   return v;
 }
 
-long double report_nan() { return from_fields(0x7fff, 0xc000000000000000ULL); }
+long double report_nan() { return from_bits(0x7fff, 0xc000000000000000ULL); }
 
 outcome checked_narrowing_cast(const m64& v, int error) {
   const m64 a = abs(v);
-  if (a > m64(from_fields(0x7ffe, 0xffffffffffffffffULL))) return {v.ld(), ERANGE};          // LDBL_MAX
-  if (a < m64(from_fields(0x0001, 0x8000000000000000ULL)) && a != m64(0.0L)) return {v.ld(), ERANGE};  // LDBL_MIN
+  if (a > m64(from_bits(0x7ffe, 0xffffffffffffffffULL))) return {v.ld(), ERANGE};          // LDBL_MAX
+  if (is_subnormal(v)) return {v.ld(), ERANGE};
   return {v.ld(), error};
 }
 

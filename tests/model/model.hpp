@@ -75,6 +75,8 @@ bool operator<=(const m64& a, const m64& b);
 bool operator>=(const m64& a, const m64& b);
 bool operator==(const m64& a, const m64& b);
 bool operator!=(const m64& a, const m64& b);  // true when either is a NaN
+bool is_finite(const m64& v);                 // equal to itself and |v| < inf, as isfinite
+bool is_subnormal(const m64& v);              // nonzero and |v| < LDBL_MIN
 
 // A platform function called where the method calls it: the argument leaves
 // as a long double, the result comes back exactly. errno is saved and

@@ -24,9 +24,6 @@ namespace {
 
 const long double ldbl_max = 1.18973149535723176502e+4932L;
 
-// isfinite of the classification operations: equal to itself and |v| < inf.
-bool is_finite(const m64& v) { return v == v && abs(v) < m64(__builtin_infl()); }
-
 // A rounding report to a long double target: LDBL_MAX for v > 0, else
 // -LDBL_MAX.
 outcome rounding_error_ld(const m64& v) { return {v > m64(0.0L) ? ldbl_max : -ldbl_max, ERANGE}; }
