@@ -1,8 +1,9 @@
-// The README's table of the library's departures from C, run: each row's
-// examples (its last column, one code span each) are calls of an entry
+// The table of the functions' facts, docs/functions.json, run: every example
+// of a function's cases and of the departures from C is a call of an entry
 // point, kestrix_truncl(nan), or of the platform's function of the same C
-// name, truncl(nan), with the value and the errno report they must give. So
-// the table can neither drift from the library nor misstate glibc.
+// name, truncl(nan), with the value and the errno report it must give. So
+// the table, and the reference, man pages, docstrings and notes made from
+// it, can neither drift from the library nor misstate glibc.
 //
 //   kestrix_tgammal(-1800.5) = +0, ERANGE      one call: bits, then errno
 //   tgammal(-1757.5) = subnormal               a value class (subnormal,
@@ -18,6 +19,7 @@
 #include <kestrix/math.h>
 #include <math.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -31,9 +33,10 @@
 #include <vector>
 
 #include "../support/bits.hpp"
+#include "../support/json.hpp"
 
-#ifndef KESTRIX_README
-#error "the build defines KESTRIX_README, the path of README.md"
+#ifndef KESTRIX_FUNCTIONS_TABLE
+#error "the build defines KESTRIX_FUNCTIONS_TABLE, the path of docs/functions.json"
 #endif
 
 namespace kestrix_test {
@@ -53,12 +56,14 @@ long long kestrix_lround(long double x) { return kestrix_lroundl(x); }
 long long libm_lround(long double x) { return lroundl(x); }
 long long libm_llround(long double x) { return llroundl(x); }
 long double gammasgn(long double x) { return kestrix_gammasgnl(x); }
+long double nexttowardl_(long double x, long double y) { return nexttowardl(x, y); }
 
 const function functions[] = {
     {"acosh", kestrix_acoshl, nullptr, nullptr, acoshl, nullptr, nullptr},
     {"asinh", kestrix_asinhl, nullptr, nullptr, asinhl, nullptr, nullptr},
     {"atanh", kestrix_atanhl, nullptr, nullptr, atanhl, nullptr, nullptr},
     {"cbrt", kestrix_cbrtl, nullptr, nullptr, cbrtl, nullptr, nullptr},
+    {"copysign", nullptr, kestrix_copysignl, nullptr, nullptr, copysignl, nullptr},
     {"erf", kestrix_erfl, nullptr, nullptr, erfl, nullptr, nullptr},
     {"erfc", kestrix_erfcl, nullptr, nullptr, erfcl, nullptr, nullptr},
     {"expm1", kestrix_expm1l, nullptr, nullptr, expm1l, nullptr, nullptr},
@@ -71,6 +76,7 @@ const function functions[] = {
     {"log1p", kestrix_log1pl, nullptr, nullptr, log1pl, nullptr, nullptr},
     {"lround", nullptr, nullptr, kestrix_lround, nullptr, nullptr, libm_lround},
     {"nextafter", nullptr, kestrix_nextafterl, nullptr, nullptr, nextafterl, nullptr},
+    {"nexttoward", nullptr, kestrix_nexttowardl, nullptr, nullptr, nexttowardl_, nullptr},
     {"round", kestrix_roundl, nullptr, nullptr, roundl, nullptr, nullptr},
     {"tgamma", kestrix_tgammal, nullptr, nullptr, tgammal, nullptr, nullptr},
     {"trunc", kestrix_truncl, nullptr, nullptr, truncl, nullptr, nullptr},
@@ -224,51 +230,105 @@ std::string check_triples(const std::smatch& m) {
   return inexact == wanted ? "" : "counted " + std::to_string(inexact);
 }
 
-struct row {
-  std::string text;
-  std::vector<std::string> examples;
-};
-
-std::vector<row> departure_rows() {
-  std::ifstream in(KESTRIX_README);
-  std::vector<row> rows;
-  bool inside = false;
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("## ", 0) == 0) inside = line.rfind("## Where the library's choices differ from the C standard", 0) == 0;
-    if (!inside || line.rfind("| ", 0) != 0 || line.rfind("| case |", 0) == 0) continue;
-    const std::size_t last = line.rfind(" | ");
-    row r{line, {}};
-    const std::string cell = line.substr(last + 3);
-    for (std::size_t open = cell.find('`'); open != std::string::npos; open = cell.find('`', open)) {
-      const std::size_t close = cell.find('`', open + 1);
-      if (close == std::string::npos) break;
-      r.examples.push_back(cell.substr(open + 1, close - open - 1));
-      open = close + 1;
-    }
-    rows.push_back(r);
-  }
-  return rows;
+const json& table() {
+  static const json t = json::read_file(KESTRIX_FUNCTIONS_TABLE);
+  return t;
 }
 
-TEST(departures_from_c, every_example_of_the_readme_table_holds) {
-  const std::vector<row> rows = departure_rows();
-  ASSERT_GE(rows.size(), 20u) << "the table of departures was not found in " << KESTRIX_README;
-  const std::regex call(R"(((?:kestrix_)?[a-z0-9]+)\(([^)]*)\) = ([^,]+)(?:, (EDOM|ERANGE))?)");
-  const std::regex cubes(R"(((?:kestrix_)?cbrtl)\(n\^3\) != n for ([0-9]+) of (-?[0-9]+) <= n <= (-?[0-9]+))");
-  const std::regex triples(
+// One example, run; "" when it holds, else what went wrong.
+std::string check_example(const std::string& e) {
+  static const std::regex call(R"(((?:kestrix_)?[a-z0-9]+)\(([^)]*)\) = ([^,]+)(?:, (EDOM|ERANGE))?)");
+  static const std::regex cubes(R"(((?:kestrix_)?cbrtl)\(n\^3\) != n for ([0-9]+) of (-?[0-9]+) <= n <= (-?[0-9]+))");
+  static const std::regex triples(
       R"(((?:kestrix_)?hypotl)\(a, b\) != c for ([0-9]+) of the ([0-9]+) triples with a <= b, c <= ([0-9]+))");
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.text);
+  std::smatch m;
+  if (std::regex_match(e, m, cubes)) return check_cubes(m);
+  if (std::regex_match(e, m, triples)) return check_triples(m);
+  if (std::regex_match(e, m, call)) return check_call(m);
+  return "not an example the test can run";
+}
+
+// The report an example names: "EDOM", "ERANGE" or "" (errno untouched).
+std::string named_errno(const std::string& e) {
+  for (const char* name : {"EDOM", "ERANGE"})
+    if (e.size() > std::strlen(name) + 2 && e.compare(e.size() - std::strlen(name) - 2, std::string::npos,
+                                                       std::string(", ") + name) == 0)
+      return name;
+  return "";
+}
+
+TEST(functions_table, every_function_and_no_other) {
+  std::vector<std::string> names;
+  for (const json& f : table()["functions"].items) {
+    names.push_back(f["name"].text);
+    EXPECT_EQ(f["entry"].text, "kestrix_" + f["name"].text + "l");
+  }
+  std::vector<std::string> known;
+  for (const function& f : functions) known.push_back(f.name);
+  EXPECT_EQ(names, known) << "the table's functions, in alphabetical order, are the twenty entry points and gammasgn";
+}
+
+// Every case of every function: its examples give what the case says, with
+// the report it names; a report's case says what kind of report it is and
+// how the calculator and NumPy name it.
+TEST(functions_table, every_case_holds) {
+  const std::vector<std::string> kinds_edom = {"domain", "pole"};
+  const std::vector<std::string> kinds_erange = {"overflow", "underflow", "subnormal", "rounding"};
+  const std::vector<std::string> numpy = {"invalid", "overflow", "underflow", "divide"};
+  int cases = 0;
+  for (const json& f : table()["functions"].items) {
+    // A function the same as another has that one's cases, called through its own entry point.
+    const json* owner = &f;
+    for (const json& g : table()["functions"].items)
+      if (f.has("same_as") && g["name"].text == f["same_as"].text) owner = &g;
+    EXPECT_EQ(f.has("same_as"), owner != &f) << f["name"].text << ": same_as names no function";
+    EXPECT_NE(f.has("same_as"), f.has("cases")) << f["name"].text << ": cases or same_as";
+    for (const json& c : (*owner)["cases"].items) {
+      ++cases;
+      SCOPED_TRACE(f["name"].text + ": " + c["when"].text);
+      const std::string err = c["errno"].is_null() ? "" : c["errno"].text;
+      ASSERT_TRUE(err == "" || err == "EDOM" || err == "ERANGE") << err;
+      EXPECT_FALSE(c["returns"].text.empty());
+      if (err.empty()) {
+        for (const char* key : {"kind", "brief", "numpy"}) EXPECT_FALSE(c.has(key)) << key << " without a report";
+      } else {
+        const auto& kinds = err == "EDOM" ? kinds_edom : kinds_erange;
+        EXPECT_NE(std::find(kinds.begin(), kinds.end(), c["kind"].text), kinds.end()) << "kind " << c["kind"].text;
+        EXPECT_NE(std::find(numpy.begin(), numpy.end(), c["numpy"].text), numpy.end()) << "numpy " << c["numpy"].text;
+        EXPECT_FALSE(c["brief"].text.empty());
+      }
+      ASSERT_FALSE(c["examples"].items.empty()) << "a case without an example";
+      bool shows_report = err.empty();
+      for (const json& example : c["examples"].items) {
+        std::string e = example.text;
+        EXPECT_EQ(e.rfind((*owner)["entry"].text + "(", 0), 0u) << "`" << e << "` is not a call of " << (*owner)["entry"].text;
+        e = f["entry"].text + e.substr(std::min(e.size(), e.find('(')));
+        EXPECT_EQ(check_example(e), "") << "`" << e << "`";
+        const std::string named = named_errno(e);
+        if (err.empty()) EXPECT_EQ(named, "") << "`" << e << "` reports in a case without a report";
+        if (!err.empty() && named == err) shows_report = true;
+      }
+      EXPECT_TRUE(shows_report) << "no example shows the case's " << err;
+    }
+  }
+  EXPECT_GE(cases, 60);
+}
+
+// The departures from C: each row's examples run, one at least of the
+// library's own, and the functions it names are the table's.
+TEST(functions_table, every_departure_from_c_holds) {
+  const json& rows = table()["departures"];
+  ASSERT_GE(rows.items.size(), 20u) << "no departures in " << KESTRIX_FUNCTIONS_TABLE;
+  for (const json& r : rows.items) {
+    SCOPED_TRACE(r["case"].text);
+    for (const char* key : {"case", "kestrix", "c"}) EXPECT_FALSE(r[key].text.empty()) << key;
+    EXPECT_FALSE(r["functions"].items.empty());
+    for (const json& name : r["functions"].items) EXPECT_TRUE(find("kestrix_" + name.text + "l").f) << name.text;
     int library_examples = 0;
-    for (const std::string& e : r.examples) {
-      std::smatch m;
-      std::string problem;
-      if (std::regex_match(e, m, cubes)) problem = check_cubes(m);
-      else if (std::regex_match(e, m, triples)) problem = check_triples(m);
-      else if (std::regex_match(e, m, call)) problem = check_call(m);
-      else problem = "not an example the test can run";
+    for (const json& example : r["examples"].items) {
+      const std::string& e = example.text;
       if (e.rfind("kestrix_", 0) == 0) ++library_examples;
-      EXPECT_EQ(problem, "") << "`" << e << "`";
+      EXPECT_EQ(check_example(e), "") << "`" << e << "`";
     }
     EXPECT_GE(library_examples, 1) << "a row without an example of the library's own";
   }
