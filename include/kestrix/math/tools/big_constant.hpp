@@ -23,15 +23,22 @@ struct big_value_is_native {};
 struct big_value_is_extended {};
 
 #ifdef KESTRIX_MATH_RECORD_COEFFICIENTS
-// Test builds define this to see every (value, text) pair a table is built from.
-void record_coefficient(long double value, const char* text);
+// Test builds define this to see every (value, text) pair a table is built
+// from, with the header and line that wrote it (the line only orders a
+// header's coefficients).
+void record_coefficient(long double value, const char* text, const char* file, int line);
 #endif
 
 template <class T>
 __attribute__((noinline)) T make_big_value(long double value, const char* text, big_value_is_native,
-                                           big_value_is_extended) {
+                                           big_value_is_extended
 #ifdef KESTRIX_MATH_RECORD_COEFFICIENTS
-  record_coefficient(value, text);
+                                           ,
+                                           const char* file = __builtin_FILE(), int line = __builtin_LINE()
+#endif
+) {
+#ifdef KESTRIX_MATH_RECORD_COEFFICIENTS
+  record_coefficient(value, text, file, line);
 #else
   (void)text;
 #endif
