@@ -27,7 +27,6 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
-set(CPACK_SOURCE_GENERATOR "")
 
 # The multiarch directory of the packages: the compiler's own, else dpkg's.
 set(KESTRIX_MATH_MULTIARCH "${CMAKE_LIBRARY_ARCHITECTURE}")
@@ -171,3 +170,8 @@ set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/DebianPackages.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebianPackages.cmake)
 
 include(CPack)
+# No package_source target: CPack would pack whatever lies in the source
+# folder, build trees and earlier tarballs included. The source release is
+# scripts/dist, which packs the commit's tracked files; CMake offers the
+# target only where this file exists.
+file(REMOVE ${PROJECT_BINARY_DIR}/CPackSourceConfig.cmake)
