@@ -120,25 +120,20 @@ endif()
 
 # The section-3 pages, one per family (man3/kestrix_erfl.3.gz, with
 # kestrix_erfcl.3.gz a link to it), are made at build time from the family
-# texts in docs/man/ and from what the README, kestrix/math.h and the
-# accuracy figures say (cmake/ManPages.cmake), so they follow any change of
-# those. The hunted worst cases are their accuracy source once they exist;
-# the glob notices the file appearing.
+# texts in docs/man/ and from what the table of the functions' facts
+# (docs/functions.json), kestrix/math.h and the hunted worst cases say
+# (cmake/ManPages.cmake), so they follow any change of those.
 file(GLOB KESTRIX_MATH_MAN_FAMILIES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/*.roff
      ${PROJECT_SOURCE_DIR}/docs/man/*.c ${PROJECT_SOURCE_DIR}/docs/man/*.out)
-file(GLOB KESTRIX_MATH_WORST_CASES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/accuracy/worst_cases.csv)
-if(KESTRIX_MATH_WORST_CASES)
-  set(KESTRIX_MATH_MAN_ACCURACY ${KESTRIX_MATH_WORST_CASES})
-else()
-  set(KESTRIX_MATH_MAN_ACCURACY ${PROJECT_SOURCE_DIR}/docs/accuracy.md)
-endif()
+set(KESTRIX_MATH_MAN_ACCURACY ${PROJECT_SOURCE_DIR}/tests/accuracy/worst_cases.csv)
 set(KESTRIX_MATH_MAN3_DIR ${PROJECT_BINARY_DIR}/man/man3)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/man/man3.stamp
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DOUT=${KESTRIX_MATH_MAN3_DIR} -DGZIP=${KESTRIX_MATH_GZIP}
           -DACCURACY=${KESTRIX_MATH_MAN_ACCURACY} -DVERSION=${PROJECT_VERSION}
           -P ${PROJECT_SOURCE_DIR}/cmake/ManPages.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${PROJECT_BINARY_DIR}/man/man3.stamp
-  DEPENDS ${PROJECT_SOURCE_DIR}/cmake/ManPages.cmake ${KESTRIX_MATH_MAN_FAMILIES} ${PROJECT_SOURCE_DIR}/README.md
+  DEPENDS ${PROJECT_SOURCE_DIR}/cmake/ManPages.cmake ${PROJECT_SOURCE_DIR}/cmake/FunctionsTable.cmake
+          ${KESTRIX_MATH_MAN_FAMILIES} ${PROJECT_SOURCE_DIR}/docs/functions.json
           ${PROJECT_SOURCE_DIR}/include/kestrix/math.h ${KESTRIX_MATH_MAN_ACCURACY}
   COMMENT "Writing the section-3 manual pages" VERBATIM)
 add_custom_target(kestrix_math_man3 ALL DEPENDS ${PROJECT_BINARY_DIR}/man/man3.stamp)

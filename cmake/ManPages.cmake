@@ -1,6 +1,6 @@
-# Writes the section-3 manual pages, one page per family of entry points,
-# from the sources that already say what each function does, so that a page
-# cannot tell a different story from the README:
+# Writes the section-3 manual pages, one page per family of entry points, in
+# the form of man-pages(7), from the sources that state what each function
+# does, so that a page cannot tell a different story from them:
 #   docs/man/<family>.roff   the family's names, summary and DESCRIPTION (and
 #                            optional NOTES), in roff; its first comment lines
 #                            name the functions ("functions: erf erfc"), the
@@ -8,15 +8,18 @@
 #   docs/man/<family>.c      EXAMPLES: a program, and in <family>.out what it
 #                            prints (the install tests build and run it)
 #   include/kestrix/math.h   SYNOPSIS, from the declarations
-#   README.md                RETURN VALUE, ERRORS and the headline accuracy,
-#                            from the reference table's row of each function,
-#                            as sentences; STANDARDS from the table of
-#                            departures from C, with its examples
+#   docs/functions.json      RETURN VALUE (every case), ERRORS (every report),
+#                            STANDARDS (the departures from C's Annex F and
+#                            glibc, with their examples), the terms the page
+#                            uses, and the paragraphs shared between pages
 #   ACCURACY                 the worst error per range of each function, from
 #                            tests/accuracy/worst_cases.csv (hunted worst cases)
-#                            where it exists, else from docs/accuracy.md
+#
 # The page of a family is named after its first function
-# (man3/kestrix_erfl.3.gz); the others are symbolic links to it.
+# (man3/kestrix_erfl.3.gz); the others are symbolic links to it. The date
+# of the pages is SOURCE_DATE_EPOCH's when it is set (Debian's builds set
+# it from the changelog), else the last date the pages' form changed; both
+# are written as YYYY-MM-DD, which mandoc and man both read.
 #   cmake -DSOURCE=<source dir> -DOUT=<dir> -DGZIP=<gzip> -DACCURACY=<file>
 #         -DVERSION=<x.y.z> -P cmake/ManPages.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -25,7 +28,11 @@ foreach(v IN ITEMS SOURCE OUT GZIP ACCURACY VERSION)
     message(FATAL_ERROR "ManPages.cmake needs -D${v}=...")
   endif()
 endforeach()
-set(page_date "December 2026")
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  string(TIMESTAMP page_date "%Y-%m-%d" UTC)  # (CMake reads SOURCE_DATE_EPOCH itself)
+else()
+  set(page_date "2026-12-21")
+endif()
 
 # A character outside ASCII as groff's Unicode escape: "∞" is \[u221E].
 function(utf8_to_roff var run)
@@ -111,38 +118,9 @@ function(table_cells var row)
   set(${var} "${cells}" PARENT_SCOPE)
 endfunction()
 
-# --- README: the reference table and the departures from C ------------------
-read_lines(readme "${SOURCE}/README.md")
-set(departures)
-set(in_departures FALSE)
-set(in_reference FALSE)
-foreach(line IN LISTS readme)
-  if(line MATCHES "^## ")
-    set(in_departures FALSE)
-    set(in_reference FALSE)
-    if(line MATCHES "^## Where the library's choices differ from the C standard")
-      set(in_departures TRUE)
-    elseif(line STREQUAL "## Reference")
-      set(in_reference TRUE)
-    endif()
-  endif()
-  if(in_reference AND line MATCHES "^\\| `kestrix_([a-z0-9]+)l` \\|")
-    set(name ${CMAKE_MATCH_1})
-    table_cells(cells "${line}")
-    list(LENGTH cells n)
-    if(NOT n EQUAL 5)
-      message(FATAL_ERROR "the README's reference row of kestrix_${name}l has ${n} cells, not 5:\n${line}")
-    endif()
-    list(GET cells 2 ref_result_${name})
-    list(GET cells 3 ref_errno_${name})
-    list(GET cells 4 ref_accuracy_${name})
-  elseif(in_departures AND line MATCHES "^\\| " AND NOT line MATCHES "^\\|---" AND NOT line MATCHES "^\\| case \\|")
-    list(APPEND departures "${line}")
-  endif()
-endforeach()
-if(NOT departures)
-  message(FATAL_ERROR "no table of departures from C found in the README")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/FunctionsTable.cmake)
+table_length(n departures)
+set(departure_count ${n})
 
 # --- math.h: the declarations ------------------------------------------------
 # The entry points, and the static inline functions the header defines
@@ -158,36 +136,6 @@ foreach(d IN LISTS declarations)
   set(decl_params_${CMAKE_MATCH_3} "${params}")
 endforeach()
 
-# A cell of the reference table's errno column as sentences. Its clauses,
-# separated by ". ", are either "`EDOM`, NaN: conditions" (a report, its
-# value and when) or plain text; "none" is a function that never writes
-# errno.
-function(errno_sentences var cell)
-  string(REPLACE ". " ";" clauses "${cell}")
-  set(out "")
-  foreach(clause IN LISTS clauses)
-    if(clause MATCHES "^`(EDOM|ERANGE)`, ([^:]+): (.*)$")
-      set(e "${CMAKE_MATCH_1}")
-      set(value "${CMAKE_MATCH_2}")
-      set(when "${CMAKE_MATCH_3}")
-      if(e STREQUAL "EDOM")
-        set(kind "A domain error")
-      else()
-        set(kind "A range error")
-      endif()
-      md_to_roff(value "${value}")
-      md_to_roff(when "${when}")
-      string(APPEND out "${kind} occurs for ${when}:\n.I errno\nis set to\n.BR ${e} ,\nand ${value} is returned.\n")
-    elseif(clause STREQUAL "none")
-      string(APPEND out "The function never writes\n.IR errno .\n")
-    else()
-      md_to_roff(text "${clause}")
-      string(APPEND out "\\&${text}.\n")
-    endif()
-  endforeach()
-  set(${var} "${out}" PARENT_SCOPE)
-endfunction()
-
 # Program text as roff: backslashes and minus signs escaped, no line read as
 # a request.
 function(code_to_roff var text)
@@ -198,99 +146,18 @@ function(code_to_roff var text)
 endfunction()
 
 # --- accuracy per range --------------------------------------------------------
-# acc_count_<f> ranges, each with acc_<f>_<i>_range and the errors
-# acc_<f>_<i>_kestrix and acc_<f>_<i>_libm, in the order of the source.
-function(record_range f range library ulp)
-  set(count 0)
-  if(DEFINED acc_count_${f})
-    set(count ${acc_count_${f}})
-  endif()
-  set(index -1)
-  set(i 0)
-  while(i LESS count)
-    if(acc_${f}_${i}_range STREQUAL range)
-      set(index ${i})
-    endif()
-    math(EXPR i "${i} + 1")
-  endwhile()
-  if(index EQUAL -1)
-    set(index ${count})
-    math(EXPR count "${count} + 1")
-    set(acc_count_${f} ${count} PARENT_SCOPE)
-    set(acc_${f}_${index}_range "${range}" PARENT_SCOPE)
-  endif()
-  set(acc_${f}_${index}_${library} "${ulp}" PARENT_SCOPE)
-endfunction()
-
+set(accuracy_what "the worst errors found by a directed search")
 get_filename_component(accuracy_name "${ACCURACY}" NAME)
-if(accuracy_name MATCHES "\\.csv$")
-  # function,range,library,x,y,ulp,found_by; a field may be quoted.
-  set(accuracy_what "the worst errors found by a directed search")
-  read_lines(rows "${ACCURACY}")
-  list(POP_FRONT rows heading)
-  if(NOT heading STREQUAL "function,range,library,x,y,ulp,found_by")
-    message(FATAL_ERROR "${ACCURACY}: unexpected heading '${heading}'")
-  endif()
-  foreach(row IN LISTS rows)
-    if(row STREQUAL "")
-      continue()
-    endif()
-    set(fields)
-    while(TRUE)
-      if(row MATCHES "^\"((\"\"|[^\"])*)\"")
-        string(REPLACE "\"\"" "\"" field "${CMAKE_MATCH_1}")
-        string(LENGTH "${CMAKE_MATCH_0}" used)
-      else()
-        string(FIND "${row}" "," used)
-        if(used EQUAL -1)
-          string(LENGTH "${row}" used)
-        endif()
-        string(SUBSTRING "${row}" 0 ${used} field)
-      endif()
-      list(APPEND fields "${field}")
-      string(SUBSTRING "${row}" ${used} -1 row)
-      if(NOT row MATCHES "^,")
-        break()
-      endif()
-      string(SUBSTRING "${row}" 1 -1 row)
-    endwhile()
-    list(LENGTH fields n)
-    if(n LESS 6)
-      message(FATAL_ERROR "${ACCURACY}: a row with ${n} fields")
-    endif()
-    list(GET fields 0 f)
-    list(GET fields 1 range)
-    list(GET fields 2 library)
-    list(GET fields 5 ulp)
-    record_range("${f}" "${range}" "${library}" "${ulp}")
-  endforeach()
-else()
-  # The accuracy report: the table whose heading has "kestrix max ulp" and
-  # "libm max ulp" columns.
-  set(accuracy_what "the largest errors over the accuracy report's samples")
-  read_lines(rows "${ACCURACY}")
-  set(k_col -1)
-  foreach(row IN LISTS rows)
-    if(NOT row MATCHES "^\\|")
-      set(k_col -1)
-      continue()
-    endif()
-    table_cells(cells "${row}")
-    if(row MATCHES "^\\| function \\| range \\|")
-      list(FIND cells "kestrix max ulp" k_col)
-      list(FIND cells "libm max ulp" l_col)
-    elseif(NOT k_col EQUAL -1 AND NOT row MATCHES "^\\|---")
-      list(GET cells 0 f)
-      list(GET cells 1 range)
-      list(GET cells ${k_col} k)
-      list(GET cells ${l_col} l)
-      record_range("${f}" "${range}" kestrix "${k}")
-      record_range("${f}" "${range}" libm "${l}")
-    endif()
-  endforeach()
-endif()
+read_worst_cases("${ACCURACY}")
 
 # --- the pages -----------------------------------------------------------------
+# The kinds of report, as ERRORS names them (math_error(7)'s words).
+set(kind_domain "Domain error")
+set(kind_pole "Pole error")
+set(kind_overflow "Range error, overflow")
+set(kind_underflow "Range error, underflow to zero")
+set(kind_subnormal "Range error, subnormal result")
+set(kind_rounding "Range error, a result outside the return type")
 file(GLOB families "${SOURCE}/docs/man/*.roff")
 list(SORT families)
 file(REMOVE_RECURSE "${OUT}")
@@ -334,8 +201,8 @@ foreach(family_file IN LISTS families)
   set(c_names)
   set(interfaces)
   foreach(f IN LISTS fns)
-    if(NOT DEFINED ref_errno_${f})
-      message(FATAL_ERROR "${family_file} names ${f}, which has no row in the README's reference table")
+    if(NOT DEFINED table_index_${f})
+      message(FATAL_ERROR "${family_file} names ${f}, which docs/functions.json does not have")
     endif()
     if(NOT DEFINED decl_type_${f})
       message(FATAL_ERROR "${family_file} names ${f}, which kestrix/math.h does not declare")
@@ -348,7 +215,7 @@ foreach(family_file IN LISTS families)
     if(NOT decl_inline_${f})
       list(APPEND c_names "${f}l")
     endif()
-    list(APPEND interfaces ".BR kestrix_${f}l ()")
+    list(APPEND interfaces "\\fBkestrix_${f}l\\fP()")
 
     # SYNOPSIS: "long double kestrix_hypotl(long double x, long double y);"
     set(args "")
@@ -364,18 +231,74 @@ foreach(family_file IN LISTS families)
       string(APPEND cxx ".BI \"kestrix::result<${decl_type_${f}}> kestrix::checked::${f}(${args}) noexcept;\"\n")
     endif()
 
-    md_to_roff(text "${ref_result_${f}}")
-    string(APPEND returns ".PP\n.BR kestrix_${f}l ()\nreturns ${text}.\n")
-    errno_sentences(text "${ref_errno_${f}}")
-    string(APPEND errors ".TP\n.BR kestrix_${f}l ()\n${text}")
+    # RETURN VALUE: what the function computes, then every case with its
+    # value and report; ERRORS: the cases that report, by kind.
+    set(fi ${table_index_${f}})
+    set(ci ${table_cases_of_${f}})
+    table_get(result functions ${fi} result)
+    md_to_roff(result "${result}")
+    string(APPEND returns ".PP\n.BR kestrix_${f}l ()\nreturns ${result}.\n")
+    if(NOT ci EQUAL fi)
+      table_get(other functions ${ci} name)
+      string(APPEND returns "Its special values and reports are those of\n.BR kestrix_${other}l ().\n")
+      string(APPEND errors ".TP\n.BR kestrix_${f}l ()\nreports as\n.BR kestrix_${other}l ().\n")
+    else()
+      string(APPEND returns ".RS\n")
+      set(errors_of_f "")
+      set(sep_errors "")
+      table_length(n_cases functions ${ci} cases)
+      math(EXPR last "${n_cases} - 1")
+      foreach(c RANGE ${last})
+        table_get(when functions ${ci} cases ${c} when)
+        table_get(value functions ${ci} cases ${c} returns)
+        table_get(e functions ${ci} cases ${c} errno)
+        md_to_roff(when "${when}")
+        md_to_roff(value "${value}")
+        string(APPEND returns ".TP\n\\&${when}:\n${value}")
+        if(e STREQUAL "")
+          string(APPEND returns ".\n")
+        else()
+          table_get(kind functions ${ci} cases ${c} kind)
+          set(kind_text "${kind_${kind}}")
+          string(APPEND returns ", with\n.I errno\nset to\n.BR ${e} .\n")
+          string(APPEND errors_of_f "${sep_errors}${kind_text}: ${when}.\n.I errno\nis set to\n.BR ${e} ;\nthe value returned is ${value}.\n")
+          set(sep_errors ".br\n")
+        endif()
+      endforeach()
+      string(APPEND returns ".RE\n")
+      table_has(has_never functions ${fi} never)
+      if(has_never)
+        table_get(never functions ${fi} never)
+        md_to_roff(never "${never}")
+        string(APPEND returns ".PP\n.BR kestrix_${f}l ()\nnever ${never}.\n")
+      endif()
+      # A function without a report says so.
+      if(errors_of_f STREQUAL "")
+        set(errors_of_f "Never writes\n.IR errno .\n")
+      endif()
+      string(APPEND errors ".TP\n.BR kestrix_${f}l ()\n${errors_of_f}")
+    endif()
 
-    md_to_roff(text "${ref_accuracy_${f}}")
-    if(ref_accuracy_${f} STREQUAL "exact")
+    worst_headline(headline ${f})
+    table_has(has_note functions ${fi} accuracy_note)
+    if(has_note)
+      table_get(note functions ${fi} accuracy_note)
+      if(headline STREQUAL "")
+        set(headline "${note}")
+      else()
+        string(APPEND headline "; ${note}")
+      endif()
+    endif()
+    if(headline STREQUAL "")
+      message(FATAL_ERROR "${accuracy_name} has no row of ${f}")
+    endif()
+    md_to_roff(text "${headline}")
+    if(headline MATCHES "^exact")
       string(APPEND text ", checked bit for bit against an exact reference")
     endif()
     string(APPEND accuracy ".TP\n.BR kestrix_${f}l ()\n\\&${text}.\n")
     # An exact function's ranges are all zeros: its headline says it.
-    if(DEFINED acc_count_${f} AND acc_count_${f} GREATER 0 AND NOT ref_accuracy_${f} STREQUAL "exact")
+    if(NOT headline MATCHES "^exact")
       string(APPEND accuracy "Per range, in ulps, kestrix-math beside the platform's\n.BR ${f}l ():\n.RS\n.PD 0\n")
       math(EXPR last "${acc_count_${f}} - 1")
       foreach(i RANGE ${last})
@@ -395,33 +318,83 @@ foreach(family_file IN LISTS families)
     endif()
   endforeach()
 
-  # STANDARDS: the README's departures whose case names a function of this
-  # family as a word (so that round does not claim lround's rows), with the
-  # row's examples.
-  foreach(row IN LISTS departures)
-    table_cells(cells "${row}")
-    list(GET cells 0 what)
-    foreach(f IN LISTS fns)
-      if(what MATCHES "(^|[^a-z0-9_])${f}([^a-z0-9_]|$)")
-        list(GET cells 1 ours)
-        list(GET cells 2 theirs)
-        md_to_roff(what "${what}")
-        md_to_roff(ours "${ours}")
-        md_to_roff(theirs "${theirs}")
-        string(APPEND standards ".PP\n\\&\\fI${what}\\fP\n.RS\nkestrix-math: ${ours}.\n.br\nC99 and glibc: ${theirs}.\n")
-        list(LENGTH cells n)
-        if(n GREATER 3)
-          list(GET cells 3 examples)
-          string(REGEX MATCHALL "`[^`]*`" spans "${examples}")
-          list(JOIN spans "; " examples)
-          md_to_roff(examples "${examples}")
-          string(APPEND standards ".br\nFor example: ${examples}.\n")
-        endif()
-        string(APPEND standards ".RE\n")
-        break()
+  # STANDARDS: the departures that name a function of this family, with
+  # their examples.
+  math(EXPR last "${departure_count} - 1")
+  foreach(d RANGE ${last})
+    table_get(on departures ${d} functions)
+    string(JSON n_on LENGTH "${on}")
+    math(EXPR last_on "${n_on} - 1")
+    set(mine FALSE)
+    foreach(k RANGE ${last_on})
+      string(JSON g GET "${on}" ${k})
+      if(g IN_LIST fns)
+        set(mine TRUE)
       endif()
     endforeach()
+    if(NOT mine)
+      continue()
+    endif()
+    table_get(what departures ${d} case)
+    table_get(ours departures ${d} kestrix)
+    table_get(theirs departures ${d} c)
+    md_to_roff(what "${what}")
+    md_to_roff(ours "${ours}")
+    md_to_roff(theirs "${theirs}")
+    string(APPEND standards ".PP\n\\&\\fI${what}\\fP\n.RS\nkestrix-math: ${ours}.\n.br\nC's Annex F and glibc: ${theirs}.\n")
+    table_length(n_examples departures ${d} examples)
+    if(n_examples GREATER 0)
+      set(examples "")
+      set(sep "")
+      math(EXPR last_example "${n_examples} - 1")
+      foreach(k RANGE ${last_example})
+        table_get(example departures ${d} examples ${k})
+        string(APPEND examples "${sep}`${example}`")
+        set(sep "; ")
+      endforeach()
+      md_to_roff(examples "${examples}")
+      string(APPEND standards ".br\nFor example: ${examples}.\n")
+    endif()
+    string(APPEND standards ".RE\n")
   endforeach()
+
+  # Paragraphs shared between pages: appended to their section on the pages
+  # of the functions they name ("*": every page).
+  foreach(section IN ITEMS RETURN_VALUE ERRORS ATTRIBUTES STANDARDS NOTES)
+    set(shared_${section} "")
+  endforeach()
+  table_length(n_shared man_paragraphs)
+  if(n_shared GREATER 0)
+    math(EXPR last "${n_shared} - 1")
+    foreach(k RANGE ${last})
+      table_get(section man_paragraphs ${k} section)
+      table_get(on man_paragraphs ${k} functions)
+      table_get(paragraph man_paragraphs ${k} text)
+      string(REPLACE " " "_" section "${section}")
+      if(NOT DEFINED shared_${section})
+        message(FATAL_ERROR "docs/functions.json: man_paragraphs ${k} is for a section the pages do not carry: ${section}")
+      endif()
+      set(mine FALSE)
+      string(JSON n_on LENGTH "${on}")
+      math(EXPR last_on "${n_on} - 1")
+      foreach(j RANGE ${last_on})
+        string(JSON g GET "${on}" ${j})
+        if(g STREQUAL "*" OR g IN_LIST fns)
+          set(mine TRUE)
+        endif()
+      endforeach()
+      if(mine)
+        md_to_roff(paragraph "${paragraph}")
+        string(APPEND shared_${section} ".PP\n${paragraph}\n")
+      endif()
+    endforeach()
+  endif()
+  if(NOT shared_NOTES STREQUAL "")
+    if(notes STREQUAL "")
+      set(notes ".SH NOTES\n")
+    endif()
+    string(APPEND notes "${shared_NOTES}")
+  endif()
 
   # EXAMPLES: the family's program and what it prints.
   get_filename_component(family_name "${family_file}" NAME_WE)
@@ -480,24 +453,40 @@ foreach(family_file IN LISTS families)
     "and the report in\n.I report\n(a\n.BR std::errc :\n.B std::errc{}\nfor none,\n"
     ".B argument_out_of_domain\nfor\n.BR EDOM ,\n.B result_out_of_range\nfor\n.BR ERANGE )\n"
     "and leaves the caller's\n.I errno\nas it was.\n")
-  string(APPEND text ".SH RETURN VALUE\n\"NaN\" is the quiet NaN 0x7fff:c000000000000000 (sign bit clear) that every\n"
-    ".B EDOM\nreport returns.\n${returns}")
+  string(APPEND text ".SH RETURN VALUE\n@TERMS@${returns}${shared_RETURN_VALUE}")
   string(APPEND text ".SH ERRORS\nErrors never abort, print or throw: a report stores\n.B EDOM\nor\n.B ERANGE\n"
     "in the calling thread's\n.I errno\nand the function returns the value named below.\n"
     "A call that reports nothing leaves\n.I errno\nas it was.\n"
     "The floating-point exception flags are not part of the interface; see\n.BR math_error (7)\n"
-    "for how a caller tests\n.IR errno .\n${errors}")
+    "for how a caller tests\n.IR errno .\n${errors}${shared_ERRORS}")
   string(APPEND text ".SH ATTRIBUTES\nFor an explanation of the terms used in this section, see\n.BR attributes (7).\n"
-    ".TS\nallbox;\nlbx lb lb\nl l l.\nInterface\tAttribute\tValue\nT{\n.na\n.nh\n${interface_list}\nT}\tThread safety\tMT-Safe\n.TE\n.sp\n"
-    "Every function is a pure computation on its arguments; its only side effect is the calling thread's\n"
-    ".IR errno .\nThe coefficient tables are built while the library loads and never change.\n")
+    ".TS\nallbox;\nlbx lb lb\nl l l.\nInterface\tAttribute\tValue\nT{\n.na\n.nh\n${interface_list}\nT}\tThread safety\tMT-Safe\n"
+    "\\^\tAsync-signal safety\tAS-Safe\n.TE\n.sp\n"
+    "Each function is a pure computation on its arguments; its only side effect is the calling thread's\n"
+    ".IR errno .\n"
+    "It takes no lock, allocates nothing and keeps no state of its own.\n"
+    "The coefficient tables are function-local statics, each behind the C++ runtime's guard for a\n"
+    "first use; the library builds every one of them while it loads, before a call can reach it.\n"
+    "A call therefore only reads a guard's \"built\" flag and never enters the runtime's guard\n"
+    "acquisition, whose lock is not async-signal-safe: the functions may be called from a signal\n"
+    "handler.\n"
+    "Such a handler that must keep the interrupted code's\n.I errno\nsaves and restores it, as it\n"
+    "would around any function that sets\n.IR errno .\n${shared_ATTRIBUTES}")
   string(APPEND text ".SH STANDARDS\nC99 and POSIX.1-2001 specify\n${c_list}\n"
-    "(with their double and float forms); kestrix-math offers the long-double\nfunctions under the prefix\n.BR kestrix_ .\n")
-  if("${standards}" STREQUAL "")
-    string(APPEND text "For these functions it follows C99.\n")
-  else()
-    string(APPEND text "It departs from C99 and glibc as follows, deliberately and stably across 1.x:\n${standards}")
+    "(with their double and float forms), and Annex F of the C standard (IEC 60559\n"
+    "floating-point arithmetic) their special values; kestrix-math offers the long-double\n"
+    "functions under the prefix\n.BR kestrix_ .\n")
+  list(LENGTH c_names n_c)
+  list(LENGTH names n_names)
+  if(NOT n_c EQUAL n_names)
+    string(APPEND text "The functions not named here have no counterpart in C.\n")
   endif()
+  if("${standards}" STREQUAL "")
+    string(APPEND text "For these functions it follows C's Annex F.\n")
+  else()
+    string(APPEND text "It departs from C's Annex F and glibc as follows, deliberately and stably across 1.x:\n${standards}")
+  endif()
+  string(APPEND text "${shared_STANDARDS}")
   string(APPEND text ".SH ACCURACY\nErrors are in ulps (units in the last place of the exact value) against\n"
     "MPFR at 256 bits. The headline is the largest error known for the function;\n"
     "the ranges give ${accuracy_what}, for kestrix-math and for the platform's\nglibc libm on the same ranges.\n${accuracy}")
@@ -509,6 +498,40 @@ foreach(family_file IN LISTS families)
   string(REPLACE "@SEMI@" ";" text "${text}")
   string(REPLACE "@LB@" "[" text "${text}")
   string(REPLACE "@RB@" "]" text "${text}")
+
+  # The terms of the table that the page uses, defined where its values
+  # begin, with the terms that those definitions use.
+  table_length(n_terms terms)
+  math(EXPR last "${n_terms} - 1")
+  set(used_text "${text}")
+  set(changed TRUE)
+  set(used_terms)
+  while(changed)
+    set(changed FALSE)
+    foreach(k RANGE ${last})
+      table_get(term terms ${k} term)
+      string(FIND "${used_text}" "${term}" used)
+      if(NOT used EQUAL -1 AND NOT k IN_LIST used_terms)
+        table_get(means terms ${k} means)
+        list(APPEND used_terms ${k})
+        string(APPEND used_text " ${means}")
+        set(changed TRUE)
+      endif()
+    endforeach()
+  endwhile()
+  set(terms "")
+  foreach(k RANGE ${last})
+    if(k IN_LIST used_terms)
+      table_get(term terms ${k} term)
+      table_get(means terms ${k} means)
+      md_to_roff(means "${means}")
+      string(APPEND terms ".TP\n.B ${term}\n${means}.\n")
+    endif()
+  endforeach()
+  if(NOT terms STREQUAL "")
+    set(terms "The terms used on this page:\n.RS\n${terms}.RE\n")
+  endif()
+  string(REPLACE "@TERMS@" "${terms}" text "${text}")
 
   file(WRITE "${OUT}/${page}.3" "${text}")
   execute_process(COMMAND "${GZIP}" -9 -n -c "${OUT}/${page}.3" OUTPUT_FILE "${OUT}/${page}.3.gz" RESULT_VARIABLE rc)

@@ -1,19 +1,25 @@
 # The installed section-3 pages: man(1) finds a page for every entry point
 # of the export list, under its own name, and the page names it; every page
-# renders through man -l and groff without a warning, with the sections of a
-# Linux page in their order; what each page says a function returns,
-# reports and reaches is what the README's reference table says (the RETURN
-# VALUE, ERRORS and ACCURACY sections against the row's result, errno and
-# accuracy cells), its ATTRIBUTES name every function MT-Safe, and the
-# program of its EXAMPLES, copied from the rendered page, builds against the
-# installed tree and prints what the page shows.
+# renders through man -l and groff, and passes mandoc's lint, without a
+# warning, with the sections of a Linux page in their order;
+# what each page says a function returns, reports and reaches is what the
+# table of the functions' facts says (RETURN VALUE every case, ERRORS every
+# report, ACCURACY the worst case of tests/accuracy/worst_cases.csv), its
+# ATTRIBUTES name every function MT-Safe and AS-Safe, its STANDARDS the
+# departures from C's Annex F and glibc, every term of the table it uses is
+# defined on it, and the program of its EXAMPLES, copied from the rendered
+# page, builds against the installed tree and prints what the page shows.
+#   -DSOURCE=<source dir>: docs/functions.json and the worst cases
+cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+include(${SOURCE}/cmake/FunctionsTable.cmake)
+read_worst_cases("${SOURCE}/tests/accuracy/worst_cases.csv")
 
 set(mandir "${PREFIX}/share/man")
 set(ENV{MANWIDTH} 80)
 entry_points(names "${MAP}")
 
-# The README's cell as a reader sees it on a page: code spans and escapes
+# The table's text as a reader sees it on a page: code spans and escapes
 # gone, minus signs as the hyphen-minus that groff's utf8 device prints,
 # spaces collapsed, an entry point's name as a reference, name().
 function(plain var text)
@@ -72,6 +78,12 @@ foreach(page IN LISTS page_files)
   if(NOT headings STREQUAL wanted)
     message(FATAL_ERROR "the sections of ${page} are ${headings}, not ${wanted}")
   endif()
+  # mandoc reads the page, its date included, without a warning or an error.
+  execute_process(COMMAND gzip -dc "${page}" COMMAND mandoc -T lint -W warning
+    RESULT_VARIABLE rc OUTPUT_VARIABLE lint ERROR_VARIABLE lint_err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "mandoc -T lint finds fault with ${page}:\n${lint}${lint_err}")
+  endif()
   if(NOT text MATCHES "\nLIBRARY\n +kestrix-math library \\(libkestrix_math, -lkestrix_math\\)\n")
     message(FATAL_ERROR "${page}: no LIBRARY line naming -lkestrix_math:\n${text}")
   endif()
@@ -103,32 +115,6 @@ foreach(page IN LISTS page_files)
 endforeach()
 set(ENV{MANWIDTH} 80)
 
-# The rows of the README's reference table, by entry point. The lines travel through a
-# CMake list, so ";" and the square brackets of intervals (which a list
-# would not split inside) are held as placeholders until plain().
-file(READ "${GUIDE}" guide)
-string(REPLACE ";" "@SEMI@" guide "${guide}")
-string(REPLACE "[" "@LB@" guide "${guide}")
-string(REPLACE "]" "@RB@" guide "${guide}")
-string(REPLACE "\\|" "@PIPE@" guide "${guide}")
-string(REPLACE "\n" ";" lines "${guide}")
-set(in_reference FALSE)
-foreach(row IN LISTS lines)
-  if(row MATCHES "^## ")
-    string(COMPARE EQUAL "${row}" "## Reference" in_reference)
-  endif()
-  if(NOT in_reference OR NOT row MATCHES "^\\| `kestrix_")
-    continue()
-  endif()
-  if(NOT row MATCHES "^\\| `(kestrix_[a-z0-9]+l)` \\| [^|]* \\| ([^|]*) \\| ([^|]*) \\| ([^|]*) \\|$")
-    message(FATAL_ERROR "a reference row of ${GUIDE} has not five cells: ${row}")
-  endif()
-  set(name ${CMAKE_MATCH_1})
-  plain(result_${name} "${CMAKE_MATCH_2}")
-  plain(errno_${name} "${CMAKE_MATCH_3}")
-  plain(accuracy_${name} "${CMAKE_MATCH_4}")
-endforeach()
-
 # Each entry point by its own name: the page man(1) finds names it, and its
 # sections hold the README's cells for it.
 foreach(name IN LISTS names)
@@ -141,47 +127,85 @@ foreach(name IN LISTS names)
   if(NOT text MATCHES "NAME\n +([^\n]*\n)+SYNOPSIS" OR NOT CMAKE_MATCH_0 MATCHES "[ ,]${name}[ ,]")
     message(FATAL_ERROR "the page man finds for ${name} does not name it:\n${text}")
   endif()
-  if(NOT DEFINED errno_${name})
-    message(FATAL_ERROR "${GUIDE} has no reference row for ${name}")
+  string(REGEX REPLACE "^kestrix_(.*)l$" "\\1" f "${name}")
+  if(NOT DEFINED table_index_${f})
+    message(FATAL_ERROR "docs/functions.json has no function ${f}")
   endif()
-  # RETURN VALUE and ACCURACY hold the cells; ERRORS each clause of the
-  # errno cell, a report as the sentence of its condition and value.
-  section(text "${page}" "RETURN VALUE")
-  set(wanted "${name}() returns ${result_${name}}.")
-  section(accuracy "${page}" "ACCURACY")
-  set(wanted_accuracy "${name}() ${accuracy_${name}}")
+  set(fi ${table_index_${f}})
+  set(ci ${table_cases_of_${f}})
+  # RETURN VALUE holds the result and every case, "when: value"; ERRORS every
+  # report's condition and value; ACCURACY the worst case.
+  section(returns "${page}" "RETURN VALUE")
   section(errors "${page}" "ERRORS")
-  string(REPLACE ";" "@SEMI@" clauses "${errno_${name}}")
-  string(REPLACE ". " ";" clauses "${clauses}")
-  set(wanted_errors "")
-  foreach(clause IN LISTS clauses)
-    string(REPLACE "@SEMI@" ";" clause "${clause}")
-    if(clause MATCHES "^(EDOM|ERANGE), ([^:]+): (.*)$")
-      set(kind "A range error")
-      if(CMAKE_MATCH_1 STREQUAL "EDOM")
-        set(kind "A domain error")
+  section(accuracy "${page}" "ACCURACY")
+  table_get(result functions ${fi} result)
+  plain(result "${result}")
+  set(wanted_returns "${name}() returns ${result}.")
+  set(wanted_errors)
+  if(ci EQUAL fi)
+    table_length(n_cases functions ${ci} cases)
+    math(EXPR last "${n_cases} - 1")
+    foreach(c RANGE ${last})
+      table_get(when functions ${ci} cases ${c} when)
+      table_get(value functions ${ci} cases ${c} returns)
+      table_get(e functions ${ci} cases ${c} errno)
+      plain(when "${when}")
+      plain(value "${value}")
+      if(e STREQUAL "")
+        string(APPEND wanted_returns " ${when}: ${value}.")
+      else()
+        string(APPEND wanted_returns " ${when}: ${value}, with errno set to ${e}.")
+        list(APPEND wanted_errors "${when}. errno is set to ${e}@SEMI@ the value returned is ${value}.")
       endif()
-      set(clause "${kind} occurs for ${CMAKE_MATCH_3}: errno is set to ${CMAKE_MATCH_1}, and ${CMAKE_MATCH_2} is returned")
-    elseif(clause STREQUAL "none")
-      set(clause "The function never writes errno")
-    endif()
-    string(APPEND wanted_errors " ${clause}.")
-  endforeach()
-  set(wanted_errors "${name}()${wanted_errors}")
-  foreach(check IN ITEMS "text=wanted=RETURN VALUE" "accuracy=wanted_accuracy=ACCURACY" "errors=wanted_errors=ERRORS")
-    string(REGEX MATCH "^([^=]*)=([^=]*)=(.*)$" _ "${check}")
-    set(got "${${CMAKE_MATCH_1}}")
-    set(want "${${CMAKE_MATCH_2}}")
-    set(heading "${CMAKE_MATCH_3}")
-    string(FIND "${got}" "${want}" at)
+    endforeach()
+  endif()
+  worst_headline(headline ${f})
+  if(headline STREQUAL "")
+    table_get(headline functions ${fi} accuracy_note)
+  endif()
+  plain(headline "${headline}")
+  string(FIND "${returns}" "${wanted_returns}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the RETURN VALUE of ${page} does not say what docs/functions.json says of ${name}:\n"
+                        "wanted: ${wanted_returns}\npage:   ${returns}")
+  endif()
+  foreach(wanted IN LISTS wanted_errors)
+    string(REPLACE "@SEMI@" ";" wanted "${wanted}")
+    string(FIND "${errors}" "${wanted}" at)
     if(at EQUAL -1)
-      message(FATAL_ERROR "the ${heading} section of ${page} does not say what the README says of ${name}:\n"
-                          "wanted: ${want}\npage:   ${got}")
+      message(FATAL_ERROR "the ERRORS of ${page} do not say what docs/functions.json says of ${name}:\n"
+                          "wanted: ${wanted}\npage:   ${errors}")
     endif()
   endforeach()
+  string(FIND "${accuracy}" "${name}() ${headline}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the ACCURACY of ${page} does not give the worst case of ${name}:\n"
+                        "wanted: ${name}() ${headline}\npage:   ${accuracy}")
+  endif()
 
   section(attributes "${page}" "ATTRIBUTES")
-  if(NOT attributes MATCHES "${name}\\(\\)" OR NOT attributes MATCHES "Thread safety *│ *MT-Safe")
-    message(FATAL_ERROR "the ATTRIBUTES of ${page} do not say that ${name} is MT-Safe:\n${attributes}")
+  if(NOT attributes MATCHES "${name}\\(\\)" OR NOT attributes MATCHES "Thread safety *│ *MT-Safe"
+     OR NOT attributes MATCHES "Async-signal safety *│ *AS-Safe")
+    message(FATAL_ERROR "the ATTRIBUTES of ${page} do not say that ${name} is MT-Safe and AS-Safe:\n${attributes}")
   endif()
+  section(standards "${page}" "STANDARDS")
+  if(NOT standards MATCHES "Annex F" OR standards MATCHES "C99 and glibc")
+    message(FATAL_ERROR "the STANDARDS of ${page} do not name C's Annex F and glibc:\n${standards}")
+  endif()
+  # Every term of the table that the page uses is defined where its values begin.
+  execute_process(COMMAND gzip -dc "${page}" COMMAND groff -t -man -Tutf8 -rLL=5000n -rHY=0 -P-cbou
+    OUTPUT_VARIABLE whole)
+  plain(whole "${whole}")
+  table_length(n_terms terms)
+  math(EXPR last "${n_terms} - 1")
+  foreach(k RANGE ${last})
+    table_get(term terms ${k} term)
+    table_get(means terms ${k} means)
+    plain(means "${means}")
+    string(FIND "${whole}" "${term}" used)
+    string(FIND "${returns}" "${term} ${means}." defined)
+    if(NOT used EQUAL -1 AND defined EQUAL -1)
+      message(FATAL_ERROR "${page} uses ${term} and does not define it in RETURN VALUE:\n${returns}")
+    endif()
+  endforeach()
 endforeach()
