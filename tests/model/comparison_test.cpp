@@ -1,7 +1,8 @@
 // Every entry point against its step-by-step model, bit for bit and errno
 // for errno: over the samples of every range of the accuracy tables (the
 // same draws, KESTRIX_ACCURACY_SCALE scaling them), each branch point of the
-// method and its neighbours, the hunted worst cases, the special encodings
+// method and its neighbours, the neighbourhood of every point of the
+// branch-point table (branch_points.tsv, one row per comparison in the code), the hunted worst cases, the special encodings
 // of the x87 format, and random raw patterns; the special encodings and the
 // branch points once more under each flush-to-zero / denormals-are-zero
 // setting of the caller's SSE control register. A last bit or an errno that
@@ -9,9 +10,12 @@
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "../support/bits.hpp"
@@ -77,6 +81,81 @@ const std::vector<kestrix_test::worst_row>& worst_cases() {
     std::vector<kestrix_test::worst_row> v;
     std::string why;
     if (!kestrix_test::read_worst_cases(KESTRIX_WORST_CASES, &v, &why)) ADD_FAILURE() << why;
+    return v;
+  }();
+  return rows;
+}
+
+// One point of the branch-point table: an argument (or a pair) and how many
+// arguments to draw on each side of it.
+struct table_point {
+  long double x = 0, y = 0;
+  bool pair = false;
+  unsigned dense = 64;
+};
+
+// A row of tests/model/branch_points.tsv with its points, for one function.
+struct branch_row {
+  std::string where;  // file, comparison, table line: for the failure message
+  std::vector<std::string> functions;
+  std::vector<table_point> points;
+};
+
+std::vector<std::string> split(const std::string& s, char c) {
+  std::vector<std::string> v;
+  std::stringstream in(s);
+  for (std::string f; std::getline(in, f, c);) v.push_back(f);
+  return v;
+}
+
+// X, 1/X, 1+X (the value formed so, rounded once), X:Y (a pair); a suffix
+// *N asks for N arguments each side instead of the default.
+bool parse_point(std::string t, table_point* p) {
+  auto number = [](const std::string& s, long double* v) {
+    char* end = nullptr;
+    *v = strtold(s.c_str(), &end);
+    return !s.empty() && *end == '\0';
+  };
+  std::size_t star = t.find('*');
+  if (star != std::string::npos) {
+    p->dense = static_cast<unsigned>(std::stoul(t.substr(star + 1)));
+    t = t.substr(0, star);
+  }
+  std::size_t colon = t.find(':');
+  if (colon != std::string::npos) {
+    p->pair = true;
+    return number(t.substr(0, colon), &p->x) && number(t.substr(colon + 1), &p->y);
+  }
+  long double v;
+  if (t.rfind("1/", 0) == 0 && number(t.substr(2), &v)) return p->x = 1 / v, true;
+  if (t.rfind("1+", 0) == 0 && number(t.substr(2), &v)) return p->x = 1 + v, true;
+  return number(t, &p->x);
+}
+
+const std::vector<branch_row>& branch_table() {
+  static const std::vector<branch_row> rows = [] {
+    std::vector<branch_row> v;
+    std::ifstream in(KESTRIX_BRANCH_POINTS);
+    if (!in) ADD_FAILURE() << "cannot read " << KESTRIX_BRANCH_POINTS;
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+      if (line.empty() || line[0] == '#' || line.rfind("file\t", 0) == 0) continue;
+      std::vector<std::string> f = split(line, '\t');
+      if (f.size() < 5) {
+        ADD_FAILURE() << "branch_points.tsv:" << n << ": expected at least 5 fields";
+        continue;
+      }
+      branch_row r;
+      r.where = f[0] + ": " + f[1] + " (branch_points.tsv:" + std::to_string(n) + ")";
+      if (f[3] != "-") r.functions = split(f[3], ',');
+      if (f[4] != "-")
+        for (const std::string& t : split(f[4], ',')) {
+          table_point p;
+          if (parse_point(t, &p)) r.points.push_back(p);
+          else ADD_FAILURE() << "branch_points.tsv:" << n << ": cannot read the point " << t;
+        }
+      v.push_back(r);
+    }
     return v;
   }();
   return rows;
@@ -156,6 +235,51 @@ class comparison {
         for (int j = -kp; j <= kp; ++j) check(stepped(pq.first, i), stepped(pq.second, j));
   }
 
+  // Every row of the branch-point table that names this function: each point
+  // with both signs, a few ulps either side, and a dense sample between it
+  // and the powers of two around it (the binade on each side where it is
+  // one). A two-argument function steps each point's x against the
+  // partners (and y, for a pair).
+  void table_points() {
+    constexpr int k = 4;
+    for (const branch_row& r : branch_table()) {
+      if (std::find(r.functions.begin(), r.functions.end(), f_.name) == r.functions.end()) continue;
+      where_ = " near " + r.where;
+      for (const table_point& p : r.points)
+        for (long double s : {1.0L, -1.0L}) {
+          if (p.pair) {
+            for (int i = -k; i <= k; ++i)
+              for (int j = -k; j <= k; ++j) check(stepped(s * p.x, i), stepped(p.y, j));
+            continue;
+          }
+          const long double x = s * p.x;
+          for (int i = -2 * k; i <= 2 * k; ++i) {
+            if (f_.arity == 1) {
+              check(stepped(x, i), 0);
+              continue;
+            }
+            for (long double q : partners()) {
+              check(stepped(x, i), q);
+              check(q, stepped(x, i));
+            }
+          }
+          if (f_.arity != 1 || !std::isfinite(x) || x == 0) continue;
+          kestrix_test::sample_stream rng(kestrix_test::range_seed(f_.name, r.where.c_str(), ++draws_));
+          const long double a = std::fabs(x);
+          int e;
+          frexpl(a, &e);
+          const long double lo = ldexpl(0.5L, e);  // the binade [lo, 2 lo) holds a
+          const long double sides[2][2] = {{a == lo ? lo / 2 : lo, a}, {a, 2 * lo}};
+          const unsigned n = kestrix_test::scaled_samples(p.dense);
+          for (const auto& side : sides) {
+            const long double hi = std::fmin(side[1], ldbl_max);
+            for (unsigned i = 0; i < n; ++i) check(std::copysign(rng.uniform(side[0], hi), x), 0);
+          }
+        }
+    }
+    where_.clear();
+  }
+
   void worst() {
     for (const kestrix_test::worst_row& w : worst_cases())
       if (w.function == f_.name) check(w.w.x, w.w.y);
@@ -205,6 +329,7 @@ class comparison {
   const kestrix_test::function_entry& f_;
   unsigned long long count_ = 0, differences_ = 0;
   std::string where_;
+  std::uint64_t draws_ = 0;
 };
 
 class model_comparison : public ::testing::TestWithParam<std::string> {};
@@ -219,6 +344,7 @@ TEST_P(model_comparison, bit_for_bit_and_errno) {
   comparison c(*m, *f);
   c.ranges();
   c.branch_points();
+  c.table_points();
   c.worst();
   c.specials();
   c.raw_patterns();
