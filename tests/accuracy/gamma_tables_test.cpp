@@ -58,9 +58,16 @@ kestrix_test::probe make_big_value<kestrix_test::probe>(long double value, const
 }  // namespace math
 }  // namespace kestrix
 
-// lgamma_small_imp names the platform's logl; for probe it is this one (the
-// arguments that build the tables never reach it).
-kestrix_test::probe logl(kestrix_test::probe z) { return ::logl(z.v); }
+// lgamma_small_imp calls the platform's logl through tools::platform_logl;
+// for probe it is this one (the arguments that build the tables never reach
+// it).
+namespace kestrix {
+namespace math {
+namespace tools {
+kestrix_test::probe platform_logl(const kestrix_test::probe& z) { return ::logl(z.v); }
+}  // namespace tools
+}  // namespace math
+}  // namespace kestrix
 
 #include <kestrix/math/special_functions/gamma/factorials.hpp>
 #include <kestrix/math/special_functions/gamma/lanczos.hpp>

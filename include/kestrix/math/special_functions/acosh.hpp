@@ -18,6 +18,7 @@
 
 #include <math.h>
 
+#include <kestrix/math/tools/platform.hpp>
 #include <kestrix/math/constants/constants.hpp>
 #include <kestrix/math/policies/error_handling.hpp>
 #include <kestrix/math/special_functions/fpclassify.hpp>
@@ -45,7 +46,7 @@ T acosh_imp(T x, const Policy& pol) {
     t = t + u;
     return s * t;
   }
-  if (x > 1 / tools::root_epsilon<T>()) return ::logl(x) + constants::ln_two<T>();
+  if (x > 1 / tools::root_epsilon<T>()) return tools::platform_logl(x) + constants::ln_two<T>();
   if (x < 1.5L) {
     T w = y * y;
     w = w + 2 * y;
@@ -54,7 +55,7 @@ T acosh_imp(T x, const Policy& pol) {
   }
   T w = x * x;
   w = w - 1;
-  return ::logl(x + tools::sqrt(w));
+  return tools::platform_logl(x + tools::sqrt(w));
 }
 
 }  // namespace detail

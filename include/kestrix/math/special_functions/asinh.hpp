@@ -21,6 +21,7 @@
 
 #include <math.h>
 
+#include <kestrix/math/tools/platform.hpp>
 #include <kestrix/math/constants/constants.hpp>
 #include <kestrix/math/policies/error_handling.hpp>
 #include <kestrix/math/special_functions/fpclassify.hpp>
@@ -44,7 +45,7 @@ T asinh_imp(T x, const Policy& pol) {
   if (x >= tools::forth_root_epsilon<T>()) {
     if (x > 1 / tools::root_epsilon<T>()) {
       // The order of the three terms fixes the last bits.
-      T r = ::logl(x) + constants::ln_two<T>();
+      T r = tools::platform_logl(x) + constants::ln_two<T>();
       T q = 4 * x;
       q = q * x;
       return r + 1 / q;
@@ -55,7 +56,7 @@ T asinh_imp(T x, const Policy& pol) {
     }
     T w = x * x;
     w = w + 1;
-    return ::logl(x + tools::sqrt(w));
+    return tools::platform_logl(x + tools::sqrt(w));
   }
   if (x <= -tools::forth_root_epsilon<T>()) return -kestrix::math::asinh(-x, pol);
   T result = x;

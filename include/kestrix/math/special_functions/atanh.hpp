@@ -21,6 +21,7 @@
 
 #include <math.h>
 
+#include <kestrix/math/tools/platform.hpp>
 #include <kestrix/math/policies/error_handling.hpp>
 #include <kestrix/math/special_functions/fpclassify.hpp>
 #include <kestrix/math/special_functions/log1p.hpp>
@@ -48,7 +49,7 @@ T atanh_imp(T x, const Policy& pol) {
       return d / 2;
     }
     T q = (1 + x) / (1 - x);
-    return ::logl(q) / 2;
+    return tools::platform_logl(q) / 2;
   }
   T result = x;
   if (a >= tools::root_epsilon<T>()) {

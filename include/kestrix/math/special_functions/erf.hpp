@@ -33,6 +33,7 @@
 
 #include <type_traits>
 
+#include <kestrix/math/tools/platform.hpp>
 #include <kestrix/math/policies/error_handling.hpp>
 #include <kestrix/math/tools/big_constant.hpp>
 #include <kestrix/math/tools/exact.hpp>
@@ -66,8 +67,8 @@ KESTRIX_MATH_FORCEINLINE T erfc_exp_factor(T z) {
   T e = h * h - s;
   e = e + (h + h) * l;
   e = e + l * l;
-  T es = KESTRIX_MATH_UNLIKELY(s > erfc_exp_zero_above) ? T(0) : ::expl(-s);
-  T f = es * ::expl(-e);
+  T es = KESTRIX_MATH_UNLIKELY(s > erfc_exp_zero_above) ? T(0) : tools::platform_expl(-s);
+  T f = es * tools::platform_expl(-e);
   return f / z;
 }
 

@@ -22,6 +22,7 @@
 
 #include <type_traits>
 
+#include <kestrix/math/tools/platform.hpp>
 #include <kestrix/math/policies/error_handling.hpp>
 #include <kestrix/math/tools/big_constant.hpp>
 #include <kestrix/math/tools/precision.hpp>
@@ -46,11 +47,11 @@ T expm1_imp(T x, const std::integral_constant<int, 64>&, const Policy& pol) {
       if (x > 0) {
         if (x > expm1_max_arg)
           return policies::raise_overflow_error<T>("kestrix::math::expm1<%1%>(%1%)", nullptr, pol);
-        return ::expl(x) - 1;
+        return tools::platform_expl(x) - 1;
       }
       return -1;
     }
-    return ::expl(x) - 1;
+    return tools::platform_expl(x) - 1;
   }
   if (a < tools::epsilon<T>()) return x;
 

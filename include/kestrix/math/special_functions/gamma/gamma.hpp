@@ -43,6 +43,7 @@
 #include <cassert>
 #include <type_traits>
 
+#include <kestrix/math/tools/platform.hpp>
 #include <kestrix/math/constants/constants.hpp>
 #include <kestrix/math/policies/error_handling.hpp>
 #include <kestrix/math/special_functions/fpclassify.hpp>
@@ -89,7 +90,7 @@ T sinpx(T z) {
   }
   assert(fl >= 0);
   if (dist > T(0.5)) dist = 1 - dist;
-  T result = ::sinl(dist * constants::pi<T>());
+  T result = tools::platform_sinl(dist * constants::pi<T>());
   T sz = static_cast<T>(sign) * z;  // (s z) first, then the sine: the order fixes the last bit
   return sz * result;
 }
@@ -174,7 +175,7 @@ T gamma_imp(T z, const Policy& pol, const Lanczos& l) {
     result *= Lanczos::lanczos_sum(z);
     T zgh = z + static_cast<T>(Lanczos::g());
     zgh = zgh - constants::half<T>();
-    T lzgh = ::logl(zgh);
+    T lzgh = tools::platform_logl(zgh);
     if (z * lzgh > tools::log_max_value<T>()) {
       // The whole power would overflow: apply zgh^(z/2 - 1/4) twice.
       T zl = lzgh * z;
@@ -183,16 +184,16 @@ T gamma_imp(T z, const Policy& pol, const Lanczos& l) {
                policies::raise_overflow_error<T>(function, "Result of tgamma is too large to represent.", pol);
       T e = z / 2;
       e = e - T(0.25);
-      T hp = ::powl(zgh, e);
-      T q = hp / ::expl(zgh);
+      T hp = tools::platform_powl(zgh, e);
+      T q = hp / tools::platform_expl(zgh);
       result *= q;
       if (KESTRIX_MATH_UNLIKELY(tools::max_value<T>() / hp < result))
         return kestrix::math::sign(result) *
                policies::raise_overflow_error<T>(function, "Result of tgamma is too large to represent.", pol);
       result *= hp;
     } else {
-      T q = ::powl(zgh, z - constants::half<T>());
-      q = q / ::expl(zgh);
+      T q = tools::platform_powl(zgh, z - constants::half<T>());
+      q = q / tools::platform_expl(zgh);
       result *= q;
     }
   }

@@ -29,6 +29,7 @@
 
 #include <type_traits>
 
+#include <kestrix/math/tools/platform.hpp>
 #include <kestrix/math/constants/constants.hpp>
 #include <kestrix/math/policies/error_handling.hpp>
 #include <kestrix/math/special_functions/gamma/gamma.hpp>
@@ -57,31 +58,33 @@ T lgamma_imp(T z, const Policy& pol, const Lanczos& l, int* sign) {
       t = -t;
     else
       sresult = -sresult;
+    // log pi of a constant: the compiler folds it (no call, the same value
+    // in every environment).
     T lpi = ::logl(constants::pi<T>());
     result = lpi - lgamma_imp(z, pol, l, static_cast<int*>(nullptr));
-    result = result - ::logl(t);  // log pi - log Gamma(-z) first, then log|t|
+    result = result - tools::platform_logl(t);  // log pi - log Gamma(-z) first, then log|t|
   } else if (z < tools::root_epsilon<T>()) {
     if (z == 0) return policies::raise_pole_error<T>(function, "Evaluation of lgamma at %1%.", z, pol);
     // 1/LDBL_MAX rounds to 2^-16384, whose own reciprocal 2^16384 overflows:
     // that point belongs with the subnormals below it.
     if (__builtin_fabsl(z) <= 1 / tools::max_value<T>()) {
-      result = -::logl(__builtin_fabsl(z));
+      result = -tools::platform_logl(__builtin_fabsl(z));
     } else {
       T inv = 1 / z;
-      result = ::logl(__builtin_fabsl(inv - constants::euler<T>()));
+      result = tools::platform_logl(__builtin_fabsl(inv - constants::euler<T>()));
     }
     if (z < 0) sresult = -1;
   } else if (z < 15) {
     typedef std::integral_constant<int, 64> tag_type;
     result = lgamma_small_imp<T>(z, T(z - 1), T(z - 2), tag_type(), pol, l);
   } else if (z < 100) {
-    result = ::logl(gamma_imp(z, pol, l));
+    result = tools::platform_logl(gamma_imp(z, pol, l));
   } else {
     T zgh = z + static_cast<T>(Lanczos::g());
     zgh = zgh - constants::half<T>();
-    result = ::logl(zgh) - 1;
+    result = tools::platform_logl(zgh) - 1;
     result = result * (z - constants::half<T>());
-    result = result + ::logl(Lanczos::lanczos_sum_expG_scaled(z));
+    result = result + tools::platform_logl(Lanczos::lanczos_sum_expG_scaled(z));
   }
 
   if (sign) *sign = sresult;

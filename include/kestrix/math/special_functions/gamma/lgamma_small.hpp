@@ -24,6 +24,7 @@
 
 #include <type_traits>
 
+#include <kestrix/math/tools/platform.hpp>
 #include <kestrix/math/tools/big_constant.hpp>
 #include <kestrix/math/tools/rational.hpp>
 
@@ -43,7 +44,7 @@ T lgamma_small_imp(T z, T zm1, T zm2, const std::integral_constant<int, 64>&, co
       // From below 15 at most 12 rounds, each exact in z.
       do {
         z -= 1;
-        result += ::logl(z);
+        result += tools::platform_logl(z);
       } while (z >= 3);
       zm2 = z - 2;
     }
@@ -78,7 +79,7 @@ T lgamma_small_imp(T z, T zm1, T zm2, const std::integral_constant<int, 64>&, co
   } else {
     if (z < 1) {
       // log Gamma(z) = log Gamma(z + 1) - log z; zm1 and zm2 shift with it.
-      result -= ::logl(z);
+      result -= tools::platform_logl(z);
       zm2 = zm1;
       zm1 = z;
       z += 1;

@@ -1,0 +1,98 @@
+// The platform's transcendental functions (expl, logl, log1pl, powl, sinl),
+// called with their arguments written by integer stores.
+//
+// A long double argument travels in memory, in a 16-byte stack slot. A value
+// the x87 unit computed leaves it by a 10-byte store (fstpt), and glibc's
+// functions read their slot back with 8-byte integer loads, the upper one
+// overlapping the store only in part: such a load cannot take its data from
+// the pending store and waits until the store retires. Measured alone on
+// these machines, expl costs about 40 ns with its argument written by integer
+// stores and 60 ns with it written by fstpt; sinl pays about 10 ns more, logl
+// and log1pl about 4 ns.
+//
+// Here every platform call's argument is read where it lies with loads the
+// store covers whole (the significand's 8 bytes and the sign and exponent's
+// 2 bytes), and written into the callee's slot with two 8-byte integer
+// stores, which its loads take at once. An argument already in memory (an
+// entry point's own argument, in the slot its caller wrote) is copied without
+// passing through the x87 unit at all; a value computed in the unit is stored
+// once, into our own frame, and read back by those covered loads.
+//
+// The stores are the calling convention's own: the platform function is
+// declared here as taking six integer arguments, which travel in registers
+// and which it ignores, and then one 8-byte integer per half of each long
+// double slot, which travel on the stack exactly where its long double
+// arguments lie. The callee, its result in st(0), its errno and every bit of
+// its argument are those of the ordinary call; only the stores differ. The
+// symbols are the platform's own, so the calls bind (and interpose) as any
+// call to expl does.
+#ifndef KESTRIX_MATH_TOOLS_PLATFORM_HPP
+#define KESTRIX_MATH_TOOLS_PLATFORM_HPP
+
+#include <cstdint>
+
+#include <kestrix/math/tools/config.hpp>
+
+namespace kestrix {
+namespace math {
+namespace tools {
+namespace detail {
+
+typedef std::uint64_t platform_word;
+
+// The two halves of a slot holding x: its significand, and its sign and
+// exponent zero-extended (the slot's padding is the callee's to ignore).
+// Each load lies within the 10 bytes an fstpt writes.
+struct platform_slot {
+  platform_word m, se;
+};
+
+KESTRIX_MATH_FORCEINLINE platform_slot slot_of(const long double& x) {
+  platform_slot s;
+  unsigned se;
+  __asm__("movq %1, %0" : "=r"(s.m) : "m"(x));
+  __asm__("movzwl %1, %0" : "=r"(se) : "m"(reinterpret_cast<const std::uint16_t*>(&x)[4]));
+  s.se = se;
+  return s;
+}
+
+}  // namespace detail
+
+// The register arguments repeat the slot's words: the callee never reads
+// them, and registers that already hold a value cost no move to fill.
+#define KESTRIX_MATH_PLATFORM_UNARY(name)                                                         \
+  namespace detail {                                                                              \
+  extern "C" long double kestrix_math_platform_##name(platform_word, platform_word, platform_word, \
+                                                      platform_word, platform_word, platform_word, \
+                                                      platform_word m, platform_word se)          \
+      __asm__(#name);                                                                             \
+  }                                                                                               \
+  KESTRIX_MATH_FORCEINLINE long double platform_##name(const long double& x) {                    \
+    const detail::platform_slot s = detail::slot_of(x);                                           \
+    return detail::kestrix_math_platform_##name(s.m, s.se, s.m, s.se, s.m, s.se, s.m, s.se);      \
+  }
+
+KESTRIX_MATH_PLATFORM_UNARY(expl)
+KESTRIX_MATH_PLATFORM_UNARY(logl)
+KESTRIX_MATH_PLATFORM_UNARY(log1pl)
+KESTRIX_MATH_PLATFORM_UNARY(sinl)
+#undef KESTRIX_MATH_PLATFORM_UNARY
+
+namespace detail {
+extern "C" long double kestrix_math_platform_powl(platform_word, platform_word, platform_word, platform_word,
+                                                  platform_word, platform_word, platform_word mx,
+                                                  platform_word sex, platform_word my,
+                                                  platform_word sey) __asm__("powl");
+}
+
+KESTRIX_MATH_FORCEINLINE long double platform_powl(const long double& x, const long double& y) {
+  const detail::platform_slot a = detail::slot_of(x);
+  const detail::platform_slot b = detail::slot_of(y);
+  return detail::kestrix_math_platform_powl(a.m, a.se, a.m, a.se, a.m, a.se, a.m, a.se, b.m, b.se);
+}
+
+}  // namespace tools
+}  // namespace math
+}  // namespace kestrix
+
+#endif
