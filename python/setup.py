@@ -4,7 +4,8 @@ module opens the library from its own folder, so the installed package needs
 neither LD_LIBRARY_PATH nor a system copy of the library. Beside the
 sources, the build writes into the package, from the function table:
 _worst_cases.py (the library's worst known errors, from
-tests/accuracy/worst_cases.csv), the type stubs __init__.pyi and the marker
+tests/accuracy/worst_cases.csv), functions.json (docs/functions.json, the
+facts the docstrings state), the type stubs __init__.pyi and the marker
 py.typed.
 
 The build writes nothing into the source tree: setuptools' build tree, the
@@ -36,6 +37,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
 LIBRARY = "libkestrix_math.so.1"
 WORST_CASES = os.path.join(REPO, "tests", "accuracy", "worst_cases.csv")
+FUNCTIONS_TABLE = os.path.join(REPO, "docs", "functions.json")
 
 
 def load_table():
@@ -57,6 +59,11 @@ def worst_cases():
             if row["library"] == "kestrix":
                 worst.setdefault(row["function"], []).append((row["range"], float(row["ulp"])))
     return {name: tuple(rows) for name, rows in worst.items()}
+
+
+def functions_table():
+    with open(FUNCTIONS_TABLE, encoding="utf-8") as f:
+        return f.read()
 
 
 def stubs(table):
@@ -81,10 +88,12 @@ class build_py_with_generated(build_py):
                                'known errors of\nkestrix-math, {function: ((range, ulp), ...)}."""\n'
                                f"WORST = {worst_cases()!r}\n",
             "__init__.pyi": stubs(table),
+            # The facts of every function, from which _table makes the docstrings.
+            "functions.json": functions_table(),
             "py.typed": "",
         }
         for name, text in generated.items():
-            with open(os.path.join(package_dir, name), "w") as f:
+            with open(os.path.join(package_dir, name), "w", encoding="utf-8") as f:
                 f.write(text)
 
 

@@ -1,13 +1,21 @@
 """The functions of kestrix_math: every ufunc, its docstring, the package's
 type stubs and the tests are made from this one table.
 
+What each function returns for its special arguments and which errors it
+raises are not written here: they come from the library's table of every
+function's facts, docs/functions.json (installed in the package as
+functions.json), whose examples the C test suite runs against the library.
 `reports` maps each NumPy floating-point error that a function can raise on
-long double elements to the arguments that raise it, as the library's
-reference states them: a report of the C library (errno EDOM or ERANGE)
-becomes the NumPy error named here, and an argument not listed raises
-nothing. Double and float elements raise the same errors, and also those of
-the one rounding to their type (see `NARROW_TYPES`).
+long double elements to the arguments that raise it: a report of the C
+library (errno EDOM or ERANGE) becomes the NumPy error the table names, and
+an argument not listed raises nothing. Double and float elements raise the
+same errors, and also those of the one rounding to their type (see
+`NARROW_TYPES`); where their value differs from the long double one (trunc
+of a NaN: -LDBL_MAX, which is -inf in float64), the table says so.
 """
+import json
+import os
+import re
 from typing import NamedTuple, Optional, Tuple
 
 
@@ -23,9 +31,75 @@ class Function(NamedTuple):
     own: bool = False  # computed by the package from the library's header, not exported by it
 
 
-def _f(name, signature, summary, notes, reports, identity=None, types="fdg", own=False):
-    return Function(name, "kestrix_" + name + "l", signature, summary, notes, tuple(reports), identity,
-                    types, own)
+def _facts_path():
+    """functions.json beside this file in an installed package, else the
+    source tree's docs/functions.json."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    installed = os.path.join(here, "functions.json")
+    if os.path.isfile(installed):
+        return installed
+    return os.path.join(os.path.dirname(os.path.dirname(here)), "docs", "functions.json")
+
+
+with open(_facts_path(), encoding="utf-8") as _file:
+    FACTS = json.load(_file)
+_BY_NAME = {f["name"]: f for f in FACTS["functions"]}
+
+#: The table's Markdown text in the ASCII of a docstring.
+_ASCII = (("`", ""), ("−", "-"), ("±", "+-"), ("∞", "inf"), ("≤", "<="), ("≥", ">="), ("×", "*"),
+          ("√", "sqrt"), ("Γ", "Gamma"), ("²", "**2"), ("³", "**3"), ("≈", "~"), ("^", "**"))
+
+
+def ascii_text(text: str) -> str:
+    for old, new in _ASCII:
+        text = text.replace(old, new)
+    return text
+
+
+def cases(name: str):
+    """The cases of the table's function `name` (those of the function it is
+    the same as, for nexttoward)."""
+    f = _BY_NAME[name]
+    return _BY_NAME[f.get("same_as", name)]["cases"]
+
+
+def _arguments(text: str, binary: bool) -> str:
+    """The table's x and y as the ufunc's x1 and x2."""
+    if binary:
+        text = re.sub(r"\bx\b", "x1", text)
+        text = re.sub(r"\by\b", "x2", text)
+    return text
+
+
+def _notes(name: str, extra: str, binary: bool) -> str:
+    """The special values without a report, one a line, then what the
+    function never does, then `extra`."""
+    f = _BY_NAME[name]
+    lines = [f"    {c['when']}: {c['returns']}" for c in cases(name) if not c["errno"]]
+    if lines:
+        lines.insert(0, "Special values (no floating-point error):")
+    if "never" in f:
+        lines.append(f"It never {f['never']}.")
+    text = _arguments(ascii_text("\n".join(lines)), binary)
+    return "\n".join(t for t in (text, extra) if t)
+
+
+def _reports(name: str, narrow: bool, binary: bool):
+    """(NumPy error, "when: returns value") of every report of `name`."""
+    out = []
+    for c in cases(name):
+        if c["errno"]:
+            when = ascii_text(f"{c['when']}: returns {c['returns']}")
+            if narrow and "narrow" in c:
+                when += ascii_text(f" ({c['narrow']} in float64 and float32)")
+            out.append((c["numpy"], _arguments(when, binary)))
+    return out
+
+
+def _f(name, signature, summary, extra="", identity=None, types="fdg", own=False):
+    binary = signature == "gg->g"
+    return Function(name, "kestrix_" + name + "l", signature, summary, _notes(name, extra, binary),
+                    tuple(_reports(name, types != "g", binary)), identity, types, own)
 
 
 #: The element types besides long double: a function with loops for them
@@ -33,100 +107,38 @@ def _f(name, signature, summary, notes, reports, identity=None, types="fdg", own
 NARROW_TYPES = {"d": "float64", "f": "float32"}
 
 
-_NEXTAFTER = _f(
-    "nextafter", "gg->g", "The neighbour of x1 in the long double format, in the direction of x2.",
-    "x1 itself when x1 == x2 (nextafter(+0, -0) = +0); +-inf step to +-LDBL_MAX; "
-    "steps into, within or out of the subnormal range raise nothing. The step is one of long "
-    "double: the result is numpy.longdouble whatever the arguments' types, and an out= array "
-    "of another type raises TypeError (numpy.nextafter steps in float64 and float32).",
-    [("invalid", "x1 or x2 a NaN: returns NaN"),
-     ("overflow", "a step beyond +-LDBL_MAX: returns +-inf")], types="g")
+_NEXTAFTER_STEP = ("The step is one of long double: the result is numpy.longdouble whatever the "
+                   "arguments' types, and an out= array of another type raises TypeError "
+                   "(numpy.nextafter steps in float64 and float32).")
 
 FUNCTIONS = (
-    _f("acosh", "g->g", "Inverse hyperbolic cosine.", "acosh(1) = +0.",
-       [("invalid", "x < 1 (-inf included) or x a NaN: returns NaN"),
-        ("overflow", "x = +inf: returns +inf")]),
-    _f("asinh", "g->g", "Inverse hyperbolic sine.", "Odd, bit for bit.",
-       [("invalid", "x a NaN: returns NaN"),
-        ("overflow", "x = +-inf: returns +-inf"),
-        ("underflow", "x subnormal: returns x")]),
-    _f("atanh", "g->g", "Inverse hyperbolic tangent.",
-       "Finite for every |x| < 1, +-(1 - 2**-64) included.",
-       [("invalid", "|x| > 1 (infinities included) or x a NaN: returns NaN"),
-        ("divide", "x = +-1, the poles: returns +-inf"),
-        ("underflow", "x subnormal: returns x")]),
-    _f("cbrt", "g->g", "Real cube root.",
-       "Subnormal x included; zeros and infinities return themselves.",
-       [("invalid", "x a NaN: returns NaN")]),
-    _f("erf", "g->g", "Error function.",
-       "erf(+-inf) = +-1, erf(-0) = +0, otherwise odd. A NaN gives a NaN without an error.",
-       [("underflow", "nonzero |x| below about 2.98e-4932, where |erf(x)| is subnormal: "
-                      "returns that value")]),
-    _f("erfc", "g->g", "Complementary error function, 1 - erf(x).",
-       "erfc(-inf) = 2, erfc(+inf) = +0; +0 without an error from about 106.745 on. "
-       "A NaN gives a NaN without an error.",
-       [("underflow", "x in about [106.535, 106.745], where erfc(x) is subnormal: "
-                      "returns that value")]),
-    _f("expm1", "g->g", "exp(x) - 1.",
-       "Finite up to x = ln(LDBL_MAX), about 11356.5234; exactly -1 for x <= -11356. "
-       "A NaN gives a NaN without an error.",
-       [("overflow", "x above 11356.5234062941439488 (+inf included): returns +inf"),
-        ("underflow", "x subnormal: returns x")]),
-    _f("log1p", "g->g", "Natural logarithm of 1 + x.",
-       "Otherwise the platform's log1pl(x); NaN and +inf pass through without an error.",
-       [("invalid", "x < -1 (-inf included): returns NaN"),
-        ("divide", "x = -1, the pole: returns -inf")]),
+    _f("acosh", "g->g", "Inverse hyperbolic cosine."),
+    _f("asinh", "g->g", "Inverse hyperbolic sine."),
+    _f("atanh", "g->g", "Inverse hyperbolic tangent."),
+    _f("cbrt", "g->g", "Real cube root."),
+    _f("erf", "g->g", "Error function."),
+    _f("erfc", "g->g", "Complementary error function, 1 - erf(x)."),
+    _f("expm1", "g->g", "exp(x) - 1."),
+    _f("log1p", "g->g", "Natural logarithm of 1 + x."),
     _f("lgamma", "g->g", "Logarithm of the absolute value of the gamma function, log|Gamma(x)|.",
-       "lgamma(1) = lgamma(2) = +0. The sign of Gamma(x) is gammasgn(x). "
-       "A NaN gives a NaN without an error.",
-       [("invalid", "the poles: x = +-0, a negative integer, -inf: returns NaN"),
-        ("overflow", "x = +inf or above about 1.05e4928: returns +inf")]),
-    _f("tgamma", "g->g", "Gamma function.",
-       "(x - 1)! exactly for the integers 1 to 26. A NaN gives a NaN without an error.",
-       [("invalid", "the poles: x = +-0, a negative integer, -inf: returns NaN"),
-        ("overflow", "Gamma(x) above LDBL_MAX (x above 1755.548342904462917, x = +inf, "
-                     "0 < x < 1/LDBL_MAX): returns +inf; -1/LDBL_MAX < x < 0: returns -inf"),
-        ("underflow", "x <= -20 where |Gamma(x)| underflows: returns +0; "
-                      "a subnormal result: returns it")]),
-    _f("trunc", "g->g", "x rounded toward zero.",
-       "The sign of a zero is kept: trunc(-0.5) = -0.",
-       [("invalid", "x = +inf: returns LDBL_MAX; x = -inf or a NaN: returns -LDBL_MAX")]),
-    _f("round", "g->g", "x rounded to the nearest integer, halfway cases away from zero.",
-       "+0 for every x in (-0.5, 0.5).",
-       [("invalid", "x = +inf: returns LDBL_MAX; x = -inf or a NaN: returns -LDBL_MAX")]),
+       "The sign of Gamma(x) is gammasgn(x)."),
+    _f("tgamma", "g->g", "Gamma function."),
+    _f("trunc", "g->g", "x rounded toward zero."),
+    _f("round", "g->g", "x rounded to the nearest integer, halfway cases away from zero."),
     _f("lround", "g->l", "x rounded to the nearest integer, halfway cases away from zero, as a long.",
-       "The same values as llround: long is 64-bit here.",
-       [("invalid", "round(x) outside [-2**63, 2**63 - 1], +-inf or a NaN: returns the maximum "
-                    "2**63 - 1 for x > 0, else the minimum -2**63 (a NaN gives the minimum)")],
-       types="g"),
+       "The same values as llround: long is 64-bit here.", types="g"),
     _f("llround", "g->q", "x rounded to the nearest integer, halfway cases away from zero, "
-                          "as a long long.", "",
-       [("invalid", "round(x) outside [-2**63, 2**63 - 1], +-inf or a NaN: returns the maximum "
-                    "2**63 - 1 for x > 0, else the minimum -2**63 (a NaN gives the minimum)")],
-       types="g"),
-    _f("copysign", "gg->g", "x1 with the sign bit of x2.",
-       "Any encoding, NaNs included; never an error.", []),
-    _f("fmax", "gg->g", "The larger of x1 and x2; a NaN counts as missing data.",
-       "Returns one argument bit for bit: x1 when the two compare equal "
-       "(fmax(-0, +0) = -0), x2 when both are NaNs. Never an error.", [], "reorderable"),
-    _f("fmin", "gg->g", "The smaller of x1 and x2; a NaN counts as missing data.",
-       "Returns one argument bit for bit: x1 when the two compare equal "
-       "(fmin(+0, -0) = +0), x2 when both are NaNs. Never an error.", [], "reorderable"),
-    _f("hypot", "gg->g", "sqrt(x1**2 + x2**2) without undue overflow or underflow.",
-       "A NaN beside a finite argument gives a NaN without an error; "
-       "subnormal long double results raise nothing.",
-       [("overflow", "an infinite argument (even beside a NaN), or a result above LDBL_MAX: "
-                     "returns +inf")], "zero"),
-    _NEXTAFTER,
-    _NEXTAFTER._replace(name="nexttoward", symbol="kestrix_nexttowardl",
-                        summary="The neighbour of x1 in the long double format, in the direction of x2: "
-                                "the same function as nextafter."),
+                          "as a long long.", types="g"),
+    _f("copysign", "gg->g", "x1 with the sign bit of x2."),
+    _f("fmax", "gg->g", "The larger of x1 and x2; a NaN counts as missing data.", identity="reorderable"),
+    _f("fmin", "gg->g", "The smaller of x1 and x2; a NaN counts as missing data.", identity="reorderable"),
+    _f("hypot", "gg->g", "sqrt(x1**2 + x2**2) without undue overflow or underflow.", identity="zero"),
+    _f("nextafter", "gg->g", "The neighbour of x1 in the long double format, in the direction of x2.",
+       _NEXTAFTER_STEP, types="g"),
+    _f("nexttoward", "gg->g", "The neighbour of x1 in the long double format, in the direction of x2: "
+                              "the same function as nextafter.", _NEXTAFTER_STEP, types="g"),
     _f("gammasgn", "g->g", "The sign of the gamma function: +1 or -1, so that "
-                           "gammasgn(x) * exp(lgamma(x)) is Gamma(x).",
-       "+1 for x > 0 (+inf included) and for +0, -1 for -0 (the signs of the one-sided limits at "
-       "the pole 0); for x < 0 not an integer, (-1)**k with k the number of poles between x and 0 "
-       "(-1 on (-1, 0), +1 on (-2, -1), ...); NaN at the other poles, the negative integers and "
-       "-inf, where Gamma has no sign, and for a NaN. Exact, from the bits of x.", [], own=True),
+                           "gammasgn(x) * exp(lgamma(x)) is Gamma(x).", own=True),
 )
 
 #: The names that `from kestrix_math import *` leaves out: round would
@@ -205,4 +217,8 @@ def docstring(f: Function, worst=None) -> str:
         lines.append("Any other argument raises none.")
     else:
         lines.append("Raises no floating-point error.")
-    return "\n".join(lines)
+    text = "\n".join(lines)
+    terms = [t for t in FACTS["terms"] if t["term"].startswith(("LDBL_", "root_eps")) and t["term"] in text]
+    if terms:
+        text += "\n\n" + "\n".join(ascii_text(f"{t['term']}: {t['means']}.") for t in terms)
+    return text
