@@ -130,7 +130,7 @@ endmacro()
 
 # worst_headline(<var> <f>): the function's worst known error in words, from
 # its kestrix ranges: "exact" when every one is 0, else the largest relative
-# error and its range ("3.01 ulp (worst known, on [0.5, 1.5))"), then each
+# error and its range ("3.01 ulp worst known (range [0.5, 1.5))"), then each
 # range of absolute errors; "" when the file has no row of the function.
 function(worst_headline var f)
   set(text "")
@@ -149,7 +149,7 @@ function(worst_headline var f)
         set(exact FALSE)
       endif()
       if(acc_${f}_${i}_range MATCHES "^(.*), absolute x 2\\^-64$")
-        string(APPEND absolute "; ${k} × 2^-64 absolute on ${CMAKE_MATCH_1}")
+        string(APPEND absolute "; ${k} × 2^-64 absolute (range ${CMAKE_MATCH_1})")
       elseif(best STREQUAL "" OR k GREATER best)
         set(best "${k}")
         set(best_range "${acc_${f}_${i}_range}")
@@ -162,7 +162,7 @@ function(worst_headline var f)
       if(best MATCHES "^([0-9]+)\\.([0-9][0-9])")
         set(best "${CMAKE_MATCH_1}.${CMAKE_MATCH_2}")
       endif()
-      set(text "${best} ulp (worst known, on ${best_range})${absolute}")
+      set(text "${best} ulp worst known (range ${best_range})${absolute}")
     endif()
   endif()
   set(${var} "${text}" PARENT_SCOPE)
