@@ -33,6 +33,20 @@ function(table_has var)
   endif()
 endfunction()
 
+# ascii_text(<var> <text>): the table's Markdown in the ASCII of a C
+# comment or a terminal: code spans plain, -inf for −∞, +- for ±, <= for ≤.
+function(ascii_text var text)
+  foreach(pair IN ITEMS "`=" "−=-" "±=+-" "∞=inf" "≤=<=" "≥=>=" "×=*" "√=sqrt" "Γ=Gamma" "²=^2"
+                        "³=^3" "≈=~")
+    string(FIND "${pair}" "=" at)
+    string(SUBSTRING "${pair}" 0 ${at} old)
+    math(EXPR at "${at} + 1")
+    string(SUBSTRING "${pair}" ${at} -1 new)
+    string(REPLACE "${old}" "${new}" text "${text}")
+  endforeach()
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+
 # table_functions: table_index_<name> is the index of each function in the
 # table's list, table_names the names in its order; table_cases_of_<name> the
 # index of the function whose cases are its own (same_as).

@@ -1,6 +1,7 @@
-# Writes the generated regions of docs/reference.md from docs/functions.json
-# and the worst cases of tests/accuracy/worst_cases.csv, or checks that they
-# are current; the prose around them is written by hand.
+# Writes the generated regions of docs/reference.md, and the comment above
+# each function's declaration in include/kestrix/math.h, from
+# docs/functions.json and the worst cases of tests/accuracy/worst_cases.csv,
+# or checks that they are current; the prose around them is written by hand.
 #   <!-- generated: errno kinds -->   each kind of report, its value, and
 #                                      every case of every function that
 #                                      makes it
@@ -10,7 +11,9 @@
 #                                      glibc, with the examples the test
 #                                      suite runs
 # each region up to its <!-- end generated: NAME --> line. A region missing
-# from the file is an error.
+# from the file is an error. In math.h, the comment that begins
+# "/* kestrix_<name>l(" just above a declaration is the function's result and
+# every case in ASCII (a declaration without one gets one).
 #   cmake -DSOURCE=<source dir> [-DCHECK=ON] -P cmake/Reference.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT DEFINED SOURCE)
@@ -237,13 +240,106 @@ foreach(region IN ITEMS "errno kinds" functions departures)
   string(SUBSTRING "${new}" ${at_end} -1 after)
   set(new "${before}${body}${after}")
 endforeach()
+
+# --- math.h ------------------------------------------------------------------------
+set(header "${SOURCE}/include/kestrix/math.h")
+file(READ "${header}" header_old)
+hold(held "${header_old}")
+string(REPLACE "\n" ";" lines "${held}")
+set(header_new "")
+set(skipping FALSE)
+set(width 80)
+foreach(line IN LISTS lines)
+  if(skipping)
+    if(line MATCHES "\\*/")
+      set(skipping FALSE)
+    endif()
+    continue()
+  endif()
+  if(line MATCHES "^/\\* kestrix_[a-z0-9]+l\\(")
+    set(skipping TRUE)
+    if(line MATCHES "\\*/")
+      set(skipping FALSE)
+    endif()
+    continue()
+  endif()
+  set(f "")
+  if(line MATCHES "^(static inline )?(long double|long long|long) kestrix_([a-z0-9]+)l\\(")
+    set(f ${CMAKE_MATCH_3})
+  endif()
+  if(NOT f STREQUAL "" AND DEFINED table_index_${f})
+    set(fi ${table_index_${f}})
+    set(ci ${table_cases_of_${f}})
+    table_get(entry functions ${fi} entry)
+    table_get(arguments functions ${fi} arguments)
+    string(JSON n_args LENGTH "${arguments}")
+    set(args "")
+    math(EXPR last "${n_args} - 1")
+    foreach(k RANGE ${last})
+      string(JSON a GET "${arguments}" ${k})
+      if(k GREATER 0)
+        string(APPEND args ", ")
+      endif()
+      string(APPEND args "${a}")
+    endforeach()
+    table_get(result functions ${fi} result)
+    ascii_text(result "${entry}(${args}): ${result}.")
+    hold(result "${result}")
+    wrap(comment "${result}" "/* " " * ")
+    if(ci EQUAL fi)  # (a function the same as another says so in its result)
+      table_length(n_cases functions ${ci} cases)
+      math(EXPR last "${n_cases} - 1")
+      foreach(c RANGE ${last})
+        table_get(when functions ${ci} cases ${c} when)
+        table_get(value functions ${ci} cases ${c} returns)
+        table_get(e functions ${ci} cases ${c} errno)
+        set(item "${when}: ${value}")
+        if(NOT e STREQUAL "")
+          string(APPEND item ", ${e}")
+        endif()
+        ascii_text(item "${item}.")
+        hold(item "${item}")
+        wrap(item "${item}" " *   " " *     ")
+        string(APPEND comment "${item}")
+      endforeach()
+      table_has(has_never functions ${fi} never)
+      if(has_never)
+        table_get(never functions ${fi} never)
+        ascii_text(never "It never ${never}.")
+        hold(never "${never}")
+        wrap(never "${never}" " * " " * ")
+        string(APPEND comment "${never}")
+      endif()
+    endif()
+    string(REGEX REPLACE "\n$" " */\n" comment "${comment}")
+    string(APPEND header_new "${comment}")
+  endif()
+  string(APPEND header_new "${line}\n")
+endforeach()
+string(REGEX REPLACE "\n$" "" header_new "${header_new}")
+string(REPLACE "@SEMI@" ";" header_new "${header_new}")
+string(REPLACE "@LB@" "[" header_new "${header_new}")
+string(REPLACE "@RB@" "]" header_new "${header_new}")
+
 if(CHECK)
+  set(stale "")
   if(NOT new STREQUAL old)
     file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/reference.md.wanted" "${new}")
-    message(FATAL_ERROR "the generated regions of docs/reference.md are not what docs/functions.json and "
-                        "the worst cases give: run `cmake -DSOURCE=. -P cmake/Reference.cmake` (the file it "
-                        "would write: ${CMAKE_CURRENT_BINARY_DIR}/reference.md.wanted)")
+    string(APPEND stale " docs/reference.md (wanted: ${CMAKE_CURRENT_BINARY_DIR}/reference.md.wanted)")
   endif()
-elseif(NOT new STREQUAL old)
-  file(WRITE "${file}" "${new}")
+  if(NOT header_new STREQUAL header_old)
+    file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/math.h.wanted" "${header_new}")
+    string(APPEND stale " include/kestrix/math.h (wanted: ${CMAKE_CURRENT_BINARY_DIR}/math.h.wanted)")
+  endif()
+  if(NOT stale STREQUAL "")
+    message(FATAL_ERROR "what these files say of the functions is not what docs/functions.json and the worst "
+                        "cases give:${stale}; run `cmake -DSOURCE=. -P cmake/Reference.cmake`")
+  endif()
+else()
+  if(NOT new STREQUAL old)
+    file(WRITE "${file}" "${new}")
+  endif()
+  if(NOT header_new STREQUAL header_old)
+    file(WRITE "${header}" "${header_new}")
+  endif()
 endif()

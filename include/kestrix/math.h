@@ -27,94 +27,167 @@
 extern "C" {
 #endif
 
-/* Rounding. trunc and round of a NaN or +-inf: ERANGE, returning LDBL_MAX for
- * +inf and -LDBL_MAX for -inf and NaN (not the argument). round rounds
- * halfway cases away from zero and returns +0 for every x in (-0.5, 0.5). */
+/* Rounding. */
+/* kestrix_truncl(x): x rounded toward zero; the sign of a zero is kept.
+ *   x in (-1, 1): a zero with the sign of x.
+ *   x = +inf: LDBL_MAX, ERANGE.
+ *   x = -inf, x a NaN: -LDBL_MAX, ERANGE. */
 long double kestrix_truncl(long double x) KESTRIX_MATH_NOEXCEPT;
+/* kestrix_roundl(x): x rounded to the nearest integer, halfway cases away from
+ * zero.
+ *   x in (-0.5, 0.5), +-0 included: +0.
+ *   x = +inf: LDBL_MAX, ERANGE.
+ *   x = -inf, x a NaN: -LDBL_MAX, ERANGE. */
 long double kestrix_roundl(long double x) KESTRIX_MATH_NOEXCEPT;
-/* lround/llround: ERANGE when round(x) is outside [-2^63, 2^63 - 1] or x is
- * not finite, returning LONG_MAX/LLONG_MAX if x > 0, else LONG_MIN/LLONG_MIN
- * (a NaN gives the minimum). */
+/* kestrix_lroundl(x): x rounded to the nearest long, halfway cases away from
+ * zero; the same values as kestrix_llroundl: long and long long both have
+ * 64 bits here.
+ *   round(x) in [-2^63, 2^63 - 1]: round(x).
+ *   round(x) above 2^63 - 1 (x >= 2^63 - 0.5), x = +inf: LONG_MAX, ERANGE.
+ *   round(x) below -2^63 (x < -2^63 - 0.5), x = -inf, x a NaN: LONG_MIN,
+ *     ERANGE. */
 long kestrix_lroundl(long double x) KESTRIX_MATH_NOEXCEPT;
+/* kestrix_llroundl(x): x rounded to the nearest long long, halfway cases away
+ * from zero.
+ *   round(x) in [-2^63, 2^63 - 1]: round(x).
+ *   round(x) above 2^63 - 1 (x >= 2^63 - 0.5), x = +inf: LLONG_MAX, ERANGE.
+ *   round(x) below -2^63 (x < -2^63 - 0.5), x = -inf, x a NaN: LLONG_MIN,
+ *     ERANGE. */
 long long kestrix_llroundl(long double x) KESTRIX_MATH_NOEXCEPT;
 
-/* Sign and selection: never touch errno. copysign changes only the sign bit
- * of x. fmax/fmin treat a NaN as missing data and return one of their
- * arguments bit for bit; when x and y compare equal (+0 and -0 included) the
- * result is x; when both are NaN, the result is y. */
+/* Sign and selection: they never touch errno. */
+/* kestrix_copysignl(x, y): x with the sign bit of y (any encoding, NaNs
+ * included).
+ *   any x and y: x with the sign bit of y. */
 long double kestrix_copysignl(long double x, long double y) KESTRIX_MATH_NOEXCEPT;
+/* kestrix_fmaxl(x, y): the larger of x and y; a NaN counts as missing
+ * data.
+ *   x and y compare equal: x, so fmax(-0, +0) = -0.
+ *   one of x and y a NaN: the other.
+ *   both NaNs: y, bit for bit. */
 long double kestrix_fmaxl(long double x, long double y) KESTRIX_MATH_NOEXCEPT;
+/* kestrix_fminl(x, y): the smaller of x and y; a NaN counts as missing
+ * data.
+ *   x and y compare equal: x, so fmin(+0, -0) = +0.
+ *   one of x and y a NaN: the other.
+ *   both NaNs: y, bit for bit. */
 long double kestrix_fminl(long double x, long double y) KESTRIX_MATH_NOEXCEPT;
 
-/* log1p(x) = ln(1 + x): EDOM with NaN for x < -1 (-inf included); ERANGE with
- * -inf for x = -1; otherwise the platform's log1pl(x), with no report of the
- * library's own (NaN and +inf pass through). */
+/* Exponential and logarithm. */
+/* kestrix_log1pl(x): ln(1 + x).
+ *   x > -1 (+-0 and +inf included), x a NaN: the platform's log1pl(x), with no
+ *     report of the library's own.
+ *   x < -1 (-inf included): NaN, EDOM.
+ *   x = -1, the pole: -inf, ERANGE. */
 long double kestrix_log1pl(long double x) KESTRIX_MATH_NOEXCEPT;
-/* expm1(x) = e^x - 1: ERANGE with +inf where e^x - 1 exceeds LDBL_MAX (x above
- * 11356.5234062941439488, +inf included); exactly -1 for x <= -11356 without
- * a report; ERANGE with x itself for a nonzero subnormal x; a NaN gives a NaN
- * with errno untouched. */
+/* kestrix_expm1l(x): e^x - 1, finite up to x = ln(LDBL_MAX) ~ 11356.5234.
+ *   x = +-0: x.
+ *   x <= -11356 (-inf included): -1.
+ *   x a NaN: a NaN.
+ *   x above 11356.5234062941439488 (+inf included): +inf, ERANGE.
+ *   x subnormal: x, ERANGE. */
 long double kestrix_expm1l(long double x) KESTRIX_MATH_NOEXCEPT;
 
-/* Inverse hyperbolic functions.
- * acosh: EDOM with NaN for x < 1 (-inf included) and NaN; acosh(1) = +0;
- * acosh(+inf) = +inf with ERANGE.
- * asinh: odd; EDOM with NaN for a NaN; +-inf give +-inf with ERANGE; a
- * subnormal x returns x with ERANGE.
- * atanh: EDOM with NaN for |x| > 1 (infinities included) and NaN; x = +-1
- * exactly give +-inf with ERANGE (their neighbours are finite, about
- * +-22.52); a subnormal x returns x with ERANGE. */
+/* Inverse hyperbolic functions, cube root, hypotenuse, next value. */
+/* kestrix_acoshl(x): the inverse hyperbolic cosine of x.
+ *   x = 1: +0.
+ *   x = 1 + 2^-63, the least argument above 1: 2^-31, the least positive
+ *     result.
+ *   x < 1 (-inf included), x a NaN: NaN, EDOM.
+ *   x = +inf: +inf, ERANGE.
+ * It never returns a subnormal value. */
 long double kestrix_acoshl(long double x) KESTRIX_MATH_NOEXCEPT;
+/* kestrix_asinhl(x): the inverse hyperbolic sine of x, odd bit for bit.
+ *   x = +-0: x.
+ *   x a NaN: NaN, EDOM.
+ *   x = +-inf: x, ERANGE.
+ *   x subnormal: x, ERANGE. */
 long double kestrix_asinhl(long double x) KESTRIX_MATH_NOEXCEPT;
+/* kestrix_atanhl(x): the inverse hyperbolic tangent of x, finite for every |x|
+ * < 1, +-(1 - 2^-64) included.
+ *   x = +-0: x.
+ *   x = +-(1 - 2^-64), the neighbours of +-1: about +-22.52.
+ *   |x| > 1 (+-inf included), x a NaN: NaN, EDOM.
+ *   x = +-1, the poles: +-inf, ERANGE.
+ *   x subnormal: x, ERANGE. */
 long double kestrix_atanhl(long double x) KESTRIX_MATH_NOEXCEPT;
-/* cbrt: the real cube root; zeros and infinities return themselves; EDOM
- * with NaN for a NaN; never ERANGE. */
+/* kestrix_cbrtl(x): the real cube root of x, subnormal x included.
+ *   x = +-0, +-inf: x.
+ *   x a NaN: NaN, EDOM.
+ * It never reports ERANGE. */
 long double kestrix_cbrtl(long double x) KESTRIX_MATH_NOEXCEPT;
-/* hypot(x, y) = sqrt(x^2 + y^2): ERANGE with +inf for an infinite argument
- * (even beside a NaN) and for finite arguments whose result exceeds LDBL_MAX;
- * a NaN with a finite partner gives a NaN with errno untouched; subnormal
- * results are not reported. */
+/* kestrix_hypotl(x, y): sqrt(x^2 + y^2) without undue overflow or underflow.
+ *   y = +-0: |x|.
+ *   a NaN beside a finite argument: a NaN.
+ *   a subnormal result: that value, not reported.
+ *   an infinite argument (even beside a NaN): +inf, ERANGE.
+ *   finite arguments whose result exceeds LDBL_MAX: +inf, ERANGE. */
 long double kestrix_hypotl(long double x, long double y) KESTRIX_MATH_NOEXCEPT;
-/* nextafter/nexttoward (the same function): the neighbour of x toward y, x
- * itself when x == y (+0 toward -0 is +0). EDOM with NaN when x or y is a
- * NaN; ERANGE with +-inf stepping beyond +-LDBL_MAX; +-inf step to
- * +-LDBL_MAX; stepping into, within or out of the subnormal range is not
- * reported. With the caller's MXCSR flush-to-zero or denormals-are-zero bit
- * set, the smallest step is LDBL_MIN instead of LDBL_TRUE_MIN. */
+/* kestrix_nextafterl(x, y): the neighbour of x in the direction of y.
+ *   x == y: x, so nextafter(+0, -0) = +0.
+ *   x = +-inf, y toward zero: +-LDBL_MAX.
+ *   a step into, within or out of the subnormal range, or to zero: the
+ *     neighbour, not reported.
+ *   x = +-0 with the caller's MXCSR flush-to-zero or denormals-are-zero bit
+ *     set: +-LDBL_MIN in the direction of y, not +-LDBL_TRUE_MIN.
+ *   x or y a NaN: NaN, EDOM.
+ *   a step beyond +-LDBL_MAX: +-inf, ERANGE. */
 long double kestrix_nextafterl(long double x, long double y) KESTRIX_MATH_NOEXCEPT;
+/* kestrix_nexttowardl(x, y): the same value as kestrix_nextafterl, with the
+ * same report (y is a long double here too). */
 long double kestrix_nexttowardl(long double x, long double y) KESTRIX_MATH_NOEXCEPT;
 
-/* erf, the error function, and erfc = 1 - erf: never EDOM; ERANGE only for
- * a nonzero subnormal result, returned as it is (erf of |x| below about
- * 2.98e-4932, erfc in a narrow band of x between 106 and 107). erf(+-inf) =
- * +-1, erfc(+inf) = +0, erfc(-inf) = 2; erfc is +0 without a report from
- * about 106.75 on. A NaN gives a NaN with errno untouched. */
+/* Error functions. */
+/* kestrix_erfl(x): the error function of x, odd but at zero.
+ *   x = +-0: +0.
+ *   x = +-inf: +-1.
+ *   |x| >= 6.400000095367431640625: +-1.
+ *   x a NaN: a NaN.
+ *   nonzero x with |erf(x)| below LDBL_MIN (|x| below about 2.98e-4932): that
+ *     subnormal value, ERANGE.
+ * It never reports EDOM or returns an infinity. */
 long double kestrix_erfl(long double x) KESTRIX_MATH_NOEXCEPT;
+/* kestrix_erfcl(x): the complementary error function 1 - erf(x).
+ *   x = +-0: 1.
+ *   x = -inf: 2.
+ *   x from about 106.745 on, +inf included: +0.
+ *   x a NaN: a NaN.
+ *   x in about [106.535, 106.745], where erfc(x) is subnormal: that
+ *     subnormal value, ERANGE.
+ * It never reports EDOM or returns an infinity. */
 long double kestrix_erfcl(long double x) KESTRIX_MATH_NOEXCEPT;
 
-/* tgamma, the gamma function: EDOM with NaN at 0, -0, the negative integers
- * and -inf (the poles); ERANGE with +inf where Gamma(x) exceeds LDBL_MAX (x
- * above about 1755.548, +inf, and 0 < x < 1/LDBL_MAX), with -inf for
- * -1/LDBL_MAX < x < 0, with +0 for x <= -20 where |Gamma(x)| rounds to
- * zero (first between -1760.994 and -1760.454, everywhere below about -1765;
- * the sign of the true result is not kept), and
- * with the value itself where the result is subnormal. A NaN gives a NaN with
- * errno untouched. Integers 1 ... 26 give (x - 1)! exactly. */
+/* Gamma functions. */
+/* kestrix_tgammal(x): Gamma(x); (x - 1)! exactly for the integers 1 to 26.
+ *   x an integer from 1 to 26: (x - 1)! exactly.
+ *   x a NaN: a NaN.
+ *   x = +-0, a negative integer, -inf (the poles): NaN, EDOM.
+ *   Gamma(x) above LDBL_MAX (x above 1755.548342904462917), x = +inf, 0 < x <
+ *     1/LDBL_MAX: +inf, ERANGE.
+ *   -1/LDBL_MAX < x < 0: -inf, ERANGE.
+ *   x <= -20 where |Gamma(x)| rounds to zero (first on (-1760.994, -1760.454),
+ *     everywhere below -1765 - 2^-51): +0, whatever the sign of Gamma(x),
+ *     ERANGE.
+ *   a subnormal result: that value, ERANGE. */
 long double kestrix_tgammal(long double x) KESTRIX_MATH_NOEXCEPT;
-/* lgamma, log |Gamma(x)|: EDOM with NaN at the poles (0, -0, the negative
- * integers, -inf); ERANGE with +inf for +inf and x above about 1.05e4928.
- * lgamma(1) = lgamma(2) = +0 exactly. A NaN gives a NaN with errno untouched.
- * The sign of Gamma is not reported (no signgam is written). */
+/* kestrix_lgammal(x): log |Gamma(x)|; the sign of Gamma(x) is not reported
+ * (no signgam): kestrix_gammasgnl gives it.
+ *   x = 1, x = 2: +0.
+ *   x next to the zeros at 1 and 2: a normal value, about 3e-20 or more in
+ *     magnitude.
+ *   x a NaN: a NaN.
+ *   x = +-0, a negative integer, -inf (the poles): NaN, EDOM.
+ *   x = +inf, x above about 1.05e4928 (lgamma(x) above LDBL_MAX): +inf, ERANGE.
+ * It never returns a subnormal value. */
 long double kestrix_lgammal(long double x) KESTRIX_MATH_NOEXCEPT;
 
-/* The sign of Gamma(x), beside lgamma's log |Gamma(x)|, so that
- * kestrix_gammasgnl(x) * expl(kestrix_lgammal(x)) is Gamma(x): +1 for x > 0
- * (+inf included) and for +0, -1 for -0 (the signs of the one-sided limits,
- * as C's tgamma(+-0) = +-inf), and for x < 0 not an integer, (-1)^k where k
- * is the number of poles between x and 0 (-1 on (-1, 0), +1 on (-2, -1), ...);
- * NaN at the negative integers and -inf, where Gamma has no sign, and for a
- * NaN. Read from x's bits alone: exact, no call, errno never touched. Inline
- * here, not an export of the library. */
+/* kestrix_gammasgnl(x): the sign of Gamma(x), +1 or -1, so that Gamma(x) =
+ * gammasgn(x) * e^lgamma(x); static inline in kestrix/math.h and
+ * kestrix::gammasgn in kestrix/math.hpp, not an export.
+ *   x > 0 (+inf included), x = +0: +1.
+ *   x = -0: -1 (the signs of Gamma's one-sided limits at 0).
+ *   x < 0 not an integer: (-1)^k, with k the number of poles between x and 0.
+ *   x a negative integer, -inf, a NaN: a NaN: Gamma(x) has no sign. */
 static inline long double kestrix_gammasgnl(long double x) KESTRIX_MATH_NOEXCEPT
 {
   unsigned long long m;

@@ -77,6 +77,8 @@ def examples():
     for f in _table.FACTS["functions"]:
         for case in _table.cases(f["name"]):
             for example in case["examples"]:
+                if " under " in example:
+                    continue  # a caller's MXCSR mode, which the C tests set
                 # a function the same as another: the example through its own entry point
                 example = f["entry"] + example[example.index("("):]
                 yield pytest.param(f["name"], case, example, id=example)

@@ -11,6 +11,10 @@
 //   kestrix_cbrtl(n^3) != n for 12 of -10 <= n <= 10
 //   kestrix_hypotl(a, b) != c for 227 of the 881 triples with a <= b, c <= 1000
 //
+//   kestrix_nextafterl(+0, 1) = min under FTZ   with MXCSR's flush-to-zero
+//                                               (or DAZ, denormals-are-zero)
+//                                               bit set for the call
+//
 // Values are written as kestrix-calc reads them (decimal, hex float, inf,
 // nan, max, min, denorm_min, a raw 0xSSSS:MMMMMMMMMMMMMMMM pattern), plus
 // +0, -0, LONG_MIN, LONG_MAX, LLONG_MIN, LLONG_MAX. "nan" is any NaN; a raw
@@ -31,6 +35,8 @@
 #include <regex>
 #include <string>
 #include <vector>
+
+#include <xmmintrin.h>
 
 #include "../support/bits.hpp"
 #include "../support/json.hpp"
@@ -134,7 +140,7 @@ bool parse_value(std::string text, long double* out) {
 
 // One example of the table, checked; a message when it fails or cannot be read.
 std::string check_call(const std::smatch& m) {
-  const std::string name = m[1], args_text = m[2], wanted_text = m[3], err_text = m[4];
+  const std::string name = m[1], args_text = m[2], wanted_text = m[3], err_text = m[4], mode = m[5];
   const callee c = find(name);
   if (!c.f) return "no such function";
   std::vector<long double> args;
@@ -154,6 +160,9 @@ std::string check_call(const std::smatch& m) {
 
   const int signgam_before = 5678;
   signgam = signgam_before;
+  // "under FTZ" or "under DAZ": the call with that bit of the caller's MXCSR set.
+  const unsigned saved_mxcsr = _mm_getcsr();
+  if (!mode.empty()) _mm_setcsr((saved_mxcsr & ~0x8040u) | (mode == "FTZ" ? 0x8000u : 0x0040u));
   errno = errno_sentinel;
   long double value = 0;
   long long integer_value = 0;
@@ -161,6 +170,7 @@ std::string check_call(const std::smatch& m) {
   else if (arity == 1) value = (c.library ? f.kestrix1 : f.libm1)(args[0]);
   else value = (c.library ? f.kestrix2 : f.libm2)(args[0], args[1]);
   const int err = errno;
+  _mm_setcsr(saved_mxcsr);
   if (c.library && signgam != signgam_before) return "the library wrote signgam";
 
   std::string problem;
@@ -237,7 +247,8 @@ const json& table() {
 
 // One example, run; "" when it holds, else what went wrong.
 std::string check_example(const std::string& e) {
-  static const std::regex call(R"(((?:kestrix_)?[a-z0-9]+)\(([^)]*)\) = ([^,]+)(?:, (EDOM|ERANGE))?)");
+  static const std::regex call(
+      R"(((?:kestrix_)?[a-z0-9]+)\(([^)]*)\) = ([^, ]+)(?:, (EDOM|ERANGE))?(?: under (FTZ|DAZ))?)");
   static const std::regex cubes(R"(((?:kestrix_)?cbrtl)\(n\^3\) != n for ([0-9]+) of (-?[0-9]+) <= n <= (-?[0-9]+))");
   static const std::regex triples(
       R"(((?:kestrix_)?hypotl)\(a, b\) != c for ([0-9]+) of the ([0-9]+) triples with a <= b, c <= ([0-9]+))");
@@ -250,11 +261,9 @@ std::string check_example(const std::string& e) {
 
 // The report an example names: "EDOM", "ERANGE" or "" (errno untouched).
 std::string named_errno(const std::string& e) {
-  for (const char* name : {"EDOM", "ERANGE"})
-    if (e.size() > std::strlen(name) + 2 && e.compare(e.size() - std::strlen(name) - 2, std::string::npos,
-                                                       std::string(", ") + name) == 0)
-      return name;
-  return "";
+  static const std::regex report(R"(, (EDOM|ERANGE)(?: under (?:FTZ|DAZ))?$)");
+  std::smatch m;
+  return std::regex_search(e, m, report) ? std::string(m[1]) : std::string();
 }
 
 TEST(functions_table, every_function_and_no_other) {
