@@ -13,7 +13,8 @@
 #   lib/pkgconfig/kestrix-math.pc
 #   share/man/man1/kestrix-calc.1.gz, share/man/man3/kestrix_<name>l.3.gz (one
 #     page per family, the other names links to it),
-#     share/doc/kestrix-math/README.md and LICENSE
+#     share/doc/kestrix-math/: the user documentation (README.md, INSTALL.md,
+#     docs/*.md with the plots, python/README.md, ...) and LICENSE
 # Everything installed is relocatable: the CMake package and the pkg-config
 # file find the prefix from their own location, so the same tree works after
 # `cmake --install --prefix DIR` and after dpkg -x; installed into /usr, the
@@ -25,6 +26,16 @@
 # prefix this tree was configured for: kestrix_math_install() below is called
 # once for each layout, the packages' rules left out of a plain install.
 include(CMakePackageConfigHelpers)
+
+# The user documentation, installed into share/doc/kestrix-math/ in the
+# layout of the source tree, so that the links between the files hold there
+# as they do here (the plots are the images of docs/accuracy.md; the table of
+# the functions' facts is linked from docs/reference.md). The docs test checks
+# the same list in the source tree, install_docs the installed copy.
+set(KESTRIX_MATH_USER_DOCS README.md INSTALL.md NEWS.md CONTRIBUTING.md docs/guide-c.md docs/reference.md
+    docs/design.md docs/accuracy.md docs/benchmarks.md docs/packaging.md docs/mutation.md python/README.md)
+file(GLOB KESTRIX_MATH_PLOTS RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/plots/*.png)
+set(KESTRIX_MATH_INSTALLED_DOCS ${KESTRIX_MATH_USER_DOCS} docs/functions.json ${KESTRIX_MATH_PLOTS})
 
 if(KESTRIX_MATH_BUILD_STATIC)
   set_target_properties(kestrix_math_static PROPERTIES EXPORT_NAME math_static)
@@ -104,8 +115,11 @@ function(kestrix_math_install)
   endif()
   install(DIRECTORY ${KESTRIX_MATH_MAN3_DIR}/ DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
     COMPONENT ${L_DEV} ${exclude} FILES_MATCHING PATTERN "*.3.gz")
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/kestrix-math
-    COMPONENT ${L_DEV} ${exclude})
+  foreach(doc IN LISTS KESTRIX_MATH_INSTALLED_DOCS)
+    get_filename_component(dir "${doc}" DIRECTORY)
+    install(FILES ${PROJECT_SOURCE_DIR}/${doc} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/kestrix-math/${dir}
+      COMPONENT ${L_DEV} ${exclude})
+  endforeach()
 endfunction()
 
 # Man pages are installed compressed, as Debian keeps them; -n leaves the

@@ -30,7 +30,7 @@ except ImportError as _error:
         "kestrix_math is imported from its source folder %s, where its C module is not built. "
         "Install the package and import it from there: /usr/bin/python3 -m pip install "
         "--no-build-isolation --target DIR ./python (then PYTHONPATH=DIR), or into a venv; "
-        "see \"Use from Python\" in the repository's README. To run its tests, use "
+        "see python/README.md in the repository. To run its tests, use "
         "`scripts/test -L python`, or install it and run pytest from outside python/ with DIR "
         "on PYTHONPATH." % _os.path.dirname(_os.path.abspath(__file__))) from _error
 from . import _worst_cases

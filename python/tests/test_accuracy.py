@@ -195,9 +195,8 @@ def python_math(name):
 
 if __name__ == "__main__":
     # The measured figures of the float64 and float32 faces, and of Python's
-    # math functions on the same float64 arguments, for the README.
-    print("| function | arguments | float64: worst ulp | float64: correctly rounded | "
-          "float32: worst ulp | float32: correctly rounded | Python's math: worst ulp | correctly rounded |")
+    # math functions on the same float64 arguments, for python/README.md.
+    print("| function | arguments | float64 | CR | float32 | CR | `math` | CR |")
     print("|---|---|---:|---:|---:|---:|---:|---:|")
     for face in FACES:
         cells = []
@@ -206,7 +205,7 @@ if __name__ == "__main__":
             if near_zeros(face):
                 rounding = 0.5 * np.spacing(np.abs(getattr(km, face[0])(*args))).astype(float)
                 excess = (absolute - rounding).max()
-                cells += ["%.2g absolute beyond the rounding" % excess if excess > 0 else "within the rounding",
+                cells += ["%.2g abs." % excess if excess > 0 else "0 abs.",
                           "%.2f %%" % (100 * np.mean(ulps <= 0.5))]
             else:
                 cells += ["%.4f" % ulps.max(), "%.2f %%" % (100 * np.mean(ulps <= 0.5))]

@@ -1,5 +1,6 @@
-"""The README's Python examples are python/examples/*.py as they are, and
-print what the README shows after them."""
+"""The Python examples of the README and of the Python guide are
+python/examples/*.py as they are, and print what the document shows after
+them."""
 import os
 import re
 import subprocess
@@ -8,18 +9,20 @@ import sys
 import pytest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-README = os.path.join(HERE, "..", "..", "README.md")
+ROOT = os.path.join(HERE, "..", "..")
 EXAMPLES = os.path.join(HERE, "..", "examples")
 
 
-@pytest.mark.parametrize("example", ["first_steps.py", "cluster.py"])
-def test_readme_example_runs_and_prints_what_it_shows(example):
-    with open(README) as f:
+@pytest.mark.parametrize("document, example", [("python/README.md", "first_steps.py"),
+                                               ("python/README.md", "cluster.py"),
+                                               ("README.md", "float64.py")])
+def test_example_runs_and_prints_what_its_document_shows(document, example):
+    with open(os.path.join(ROOT, document)) as f:
         guide = f.read()
     with open(os.path.join(EXAMPLES, example)) as f:
         source = f.read()
-    shown = re.search(r"```python\n%s```\n(.*?)```text\n(.*?)```\n" % re.escape(source), guide, re.S)
-    assert shown, "README does not show python/examples/%s as it is, followed by its output" % example
+    shown = re.search(r"```python\n%s```\n((?:(?!```).)*?)```text\n(.*?)```\n" % re.escape(source), guide, re.S)
+    assert shown, "%s does not show python/examples/%s as it is, followed by its output" % (document, example)
     run = subprocess.run([sys.executable, os.path.join(EXAMPLES, example)], capture_output=True,
                          text=True, timeout=120, cwd="/")
     assert run.returncode == 0, run.stderr

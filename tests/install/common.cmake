@@ -69,8 +69,15 @@ function(installed_files var libdir build_type calc static map)
     ${libdir}/cmake/kestrix_math/kestrix_math-config-version.cmake
     ${libdir}/cmake/kestrix_math/kestrix_math-targets.cmake
     ${libdir}/cmake/kestrix_math/kestrix_math-targets-${config}.cmake
-    ${libdir}/pkgconfig/kestrix-math.pc
-    share/doc/kestrix-math/README.md)
+    ${libdir}/pkgconfig/kestrix-math.pc)
+  # the documentation, DOCS its files relative to share/doc/kestrix-math
+  # separated by "|"
+  string(REPLACE "|" ";" docs "${DOCS}")
+  if(NOT docs)
+    message(FATAL_ERROR "installed_files needs -DDOCS=<the documentation's files>")
+  endif()
+  list(TRANSFORM docs PREPEND share/doc/kestrix-math/)
+  list(APPEND files ${docs})
   if(static)
     list(APPEND files ${libdir}/libkestrix_math.a)
   endif()

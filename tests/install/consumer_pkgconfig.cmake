@@ -1,5 +1,6 @@
 # The same two consumer programs, compiled by hand with the flags that
-# pkg-config gives for kestrix-math from the scratch prefix alone.
+# pkg-config gives for kestrix-math from the scratch prefix alone, and the C
+# one again by the plain Makefile of INSTALL.md, which asks pkg-config too.
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
 set(ENV{PKG_CONFIG_LIBDIR} "${PREFIX}/${LIBDIR}/pkgconfig")
@@ -43,7 +44,11 @@ run(out COMMAND "${C_COMPILER}" -std=c99 ${strict} ${cflags} "${consumer}/consum
 run(out COMMAND "${CXX_COMPILER}" -std=c++17 ${strict} ${cflags} "${consumer}/consumer.cpp" ${libs}
     "-Wl,-rpath,${libdir}" -o "${WORK}/consumer_cxx")
 
-foreach(program IN ITEMS consumer_c consumer_cxx)
+file(MAKE_DIRECTORY "${WORK}/make")
+file(COPY "${consumer}/consumer.c" "${consumer}/Makefile" DESTINATION "${WORK}/make")
+run(out COMMAND make -C "${WORK}/make" "CC=${C_COMPILER}")
+
+foreach(program IN ITEMS consumer_c consumer_cxx make/consumer_c)
   expect_loads("${WORK}/${program}" "${PREFIX}/${LIBDIR}")
   run(out COMMAND "${WORK}/${program}")
   if(NOT out MATCHES "^kestrix-math from C(\\+\\+)?: ok\n$")

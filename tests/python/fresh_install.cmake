@@ -3,7 +3,7 @@
 # with CMake and installs it inside the package, into a folder of the user's
 # own. Run by root (as CI is), the build runs as the user nobody; otherwise as
 # the user running the test, whom the read-only copy refuses as well. Any
-# write into the checkout fails the build. The one-liner of the README then
+# write into the checkout fails the build. The one-liner of python/README.md then
 # runs from the root directory, with nothing on LD_LIBRARY_PATH.
 # A fresh folder that the user can reach (a clone under /root is not),
 # removed when the test passes.
