@@ -18,11 +18,11 @@
 
 #include <math.h>
 
-#include <kestrix/math/tools/platform.hpp>
 #include <kestrix/math/constants/constants.hpp>
 #include <kestrix/math/policies/error_handling.hpp>
 #include <kestrix/math/special_functions/fpclassify.hpp>
 #include <kestrix/math/special_functions/log1p.hpp>
+#include <kestrix/math/tools/platform.hpp>
 #include <kestrix/math/tools/precision.hpp>
 #include <kestrix/math/tools/sqrt.hpp>
 

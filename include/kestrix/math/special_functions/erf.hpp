@@ -33,11 +33,11 @@
 
 #include <type_traits>
 
-#include <kestrix/math/tools/platform.hpp>
 #include <kestrix/math/policies/error_handling.hpp>
 #include <kestrix/math/tools/big_constant.hpp>
-#include <kestrix/math/tools/exact.hpp>
+#include <kestrix/math/tools/platform.hpp>
 #include <kestrix/math/tools/rational.hpp>
+#include <kestrix/math/tools/x87_bits.hpp>
 
 namespace kestrix {
 namespace math {
@@ -52,16 +52,17 @@ constexpr long double erfc_exp_zero_above = 0xb.21dfe7f09e2baa9p+10L;
 
 // e^(-z^2)/z for z >= 0.5. Forming s = z*z rounds away up to half an ulp of
 // z^2, which e^(-s) would turn into a relative error growing with z^2; the
-// split recovers it. h is z cut to its leading 32 significant bits (an exact
-// scaling and an exact floor), l = z - h has at most 32 bits, so h*h, (h+h)*l,
-// l*l and h*h - s are all exact, and e = z^2 - s up to the last two roundings.
+// split recovers it. h is z cut to its leading 32 significant bits, which
+// for a normal positive z is floor(ldexp(m, 32)) 2^(k-32) with z = m 2^k:
+// z's significand with its low 32 bits cleared, the exponent kept, built
+// from z's bits as they lie (exact in every environment, no range checks,
+// no control word). l = z - h has at most 32 bits, so h*h, (h+h)*l, l*l and
+// h*h - s are all exact, and e = z^2 - s up to the last two roundings.
 // The order of the operations below is part of the result.
 template <class T>
 KESTRIX_MATH_FORCEINLINE T erfc_exp_factor(T z) {
-  int k;
-  T m = tools::frexp(z, &k);
-  T h = tools::floor(tools::ldexp(m, 32));
-  h = tools::ldexp(h, k - 32);
+  const tools::detail::platform_slot b = tools::detail::slot_of(z);
+  T h = tools::from_x87_bits(static_cast<unsigned>(b.se), b.m & 0xffffffff00000000ULL);
   T l = z - h;
   T s = z * z;
   T e = h * h - s;

@@ -22,9 +22,9 @@
 
 #include <type_traits>
 
-#include <kestrix/math/tools/platform.hpp>
 #include <kestrix/math/policies/error_handling.hpp>
 #include <kestrix/math/tools/big_constant.hpp>
+#include <kestrix/math/tools/platform.hpp>
 #include <kestrix/math/tools/precision.hpp>
 #include <kestrix/math/tools/rational.hpp>
 

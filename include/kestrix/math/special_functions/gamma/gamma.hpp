@@ -43,7 +43,6 @@
 #include <cassert>
 #include <type_traits>
 
-#include <kestrix/math/tools/platform.hpp>
 #include <kestrix/math/constants/constants.hpp>
 #include <kestrix/math/policies/error_handling.hpp>
 #include <kestrix/math/special_functions/fpclassify.hpp>
@@ -52,6 +51,7 @@
 #include <kestrix/math/special_functions/sign.hpp>
 #include <kestrix/math/special_functions/trunc.hpp>
 #include <kestrix/math/tools/exact.hpp>
+#include <kestrix/math/tools/platform.hpp>
 #include <kestrix/math/tools/precision.hpp>
 
 namespace kestrix {

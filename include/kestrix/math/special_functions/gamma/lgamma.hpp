@@ -29,7 +29,6 @@
 
 #include <type_traits>
 
-#include <kestrix/math/tools/platform.hpp>
 #include <kestrix/math/constants/constants.hpp>
 #include <kestrix/math/policies/error_handling.hpp>
 #include <kestrix/math/special_functions/gamma/gamma.hpp>
@@ -37,6 +36,7 @@
 #include <kestrix/math/special_functions/gamma/lgamma_small.hpp>
 #include <kestrix/math/tools/big_constant.hpp>
 #include <kestrix/math/tools/exact.hpp>
+#include <kestrix/math/tools/platform.hpp>
 #include <kestrix/math/tools/precision.hpp>
 
 namespace kestrix {

@@ -24,8 +24,8 @@
 
 #include <type_traits>
 
-#include <kestrix/math/tools/platform.hpp>
 #include <kestrix/math/tools/big_constant.hpp>
+#include <kestrix/math/tools/platform.hpp>
 #include <kestrix/math/tools/rational.hpp>
 
 namespace kestrix {
