@@ -173,8 +173,8 @@ long double kestrix_tgammal(long double x) KESTRIX_MATH_NOEXCEPT;
 /* kestrix_lgammal(x): log |Gamma(x)|; the sign of Gamma(x) is not reported
  * (no signgam): kestrix_gammasgnl gives it.
  *   x = 1, x = 2: +0.
- *   x next to the zeros at 1 and 2: a normal value, about 3e-20 or more in
- *     magnitude.
+ *   x next to the zeros at 1 and 2: a normal value, 3.1e-20 or more in
+ *     magnitude (lgamma(1 - 2^-64) ~ 3.13e-20).
  *   x a NaN: a NaN.
  *   x = +-0, a negative integer, -inf (the poles): NaN, EDOM.
  *   x = +inf, x above about 1.05e4928 (lgamma(x) above LDBL_MAX): +inf, ERANGE.
