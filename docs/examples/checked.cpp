@@ -1,6 +1,5 @@
 #include <kestrix/math.hpp>
 #include <cstdio>
-#include <system_error>
 
 int main() {
   for (long double x : {4.5L, -1.0L}) {

@@ -13,5 +13,4 @@ int main(void) {
   show("erfc(3)", kestrix_erfcl(3.0L));
   show("tgamma(-2)", kestrix_tgammal(-2.0L));     /* a pole: a NaN and EDOM */
   show("tgamma(1800)", kestrix_tgammal(1800.0L)); /* beyond LDBL_MAX: +inf and ERANGE */
-  return 0;
 }

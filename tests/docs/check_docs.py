@@ -1,6 +1,6 @@
 """Checks the user documentation as a reader meets it, in the source tree or
 in an installed share/doc folder:
-  - every line but a table row fits a terminal: at most 100 characters;
+  - every line fits a terminal: at most 100 characters, table rows too;
   - every relative link and image resolves, to a file of the same tree and,
     with a #fragment, to a heading of that file (GitHub's anchors);
   - with --worst-cases, the README's table of worst known errors is the
@@ -51,7 +51,7 @@ def check_file(root, name, wide, problems):
         where = "%s:%d" % (name, number)
         if line.startswith("```"):
             fenced = not fenced
-        if len(line) > WIDTH and not wide and not (not fenced and line.startswith("|")):
+        if len(line) > WIDTH and not wide:
             problems.append("%s: %d characters, more than %d" % (where, len(line), WIDTH))
         if fenced:
             continue
