@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
+#include "../support/bits.hpp"
 #include "../support/hunt.hpp"
 
 namespace kestrix_test {
@@ -66,6 +68,43 @@ INSTANTIATE_TEST_SUITE_P(planted, hunt_planted,
                          ::testing::Values(planted_case{"threshold", off_above_threshold, {1.5L, 1.75L}, 12},
                                            planted_case{"slope", off_on_slope, {}, 30}),
                          [](const ::testing::TestParamInfo<planted_case>& i) { return std::string(i.param.name); });
+
+// A uniform range's draws set every bit of the significand, in each binade
+// of the range, however much wider the range is than the binade: the last
+// bit (and the one above it) is set in about half of them. Drawn as lo +
+// (hi - lo) u alone, the draws on (-20, 0) below 16 in magnitude were
+// multiples of 2^-59 or 2^-60, and tgamma's worst cases there, where z + g
+// rounds, were never sampled.
+TEST(uniform_draws, set_the_last_bits_in_every_binade) {
+  struct range {
+    long double lo, hi;
+  };
+  for (range r : {range{-20, 0}, range{-1754.5L, -20}, range{0, 1}, range{1, 1755.5L}}) {
+    sample_stream s(0x6c6f77ULL);
+    unsigned drawn[70] = {}, last[70] = {}, next_to_last[70] = {};
+    for (int i = 0; i < 200000; ++i) {
+      long double x = s.uniform(r.lo, r.hi);
+      ASSERT_TRUE(x >= r.lo && x <= r.hi) << describe(x);
+      if (x == 0) continue;
+      int e;
+      frexpl(x, &e);
+      if (e < -5 || e > 11) continue;  // binades with too few draws to count
+      std::uint64_t m;
+      std::memcpy(&m, &x, sizeof m);
+      ++drawn[e + 5];
+      last[e + 5] += m & 1;
+      next_to_last[e + 5] += (m >> 1) & 1;
+    }
+    for (int b = 0; b < 17; ++b) {
+      if (drawn[b] < 2000) continue;
+      double share = static_cast<double>(last[b]) / drawn[b], above = static_cast<double>(next_to_last[b]) / drawn[b];
+      EXPECT_NEAR(share, 0.5, 0.05) << "[" << static_cast<double>(r.lo) << ", " << static_cast<double>(r.hi)
+                                    << "], binade 2^" << b - 6 << ": last bit set in " << share;
+      EXPECT_NEAR(above, 0.5, 0.05) << "[" << static_cast<double>(r.lo) << ", " << static_cast<double>(r.hi)
+                                    << "], binade 2^" << b - 6 << ": bit above it set in " << above;
+    }
+  }
+}
 
 }  // namespace
 }  // namespace kestrix_test

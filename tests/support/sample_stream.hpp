@@ -4,6 +4,7 @@
 #ifndef KESTRIX_TESTS_SUPPORT_SAMPLE_STREAM_HPP
 #define KESTRIX_TESTS_SUPPORT_SAMPLE_STREAM_HPP
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -20,10 +21,23 @@ class sample_stream {
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
     return z ^ (z >> 31);
   }
-  // Uniform in [lo, hi].
+  // Uniform in [lo, hi], every bit of the significand drawn. lo + (hi - lo) u
+  // alone is rounded at the spacing of the range's widest values, so where
+  // |x| is smaller its last bits would always be zero (on (-20, 0) every
+  // such draw is a multiple of 2^-59, on (-1754.5, -20) of 2^-53): the
+  // arguments whose low bits decide a rounding inside the method (z + g in
+  // tgamma's Lanczos step) would never be drawn. A second draw fills those
+  // bits: an offset below that spacing, c = 2 ulp(max(|lo|, |hi|)), which
+  // is at least the spacing of hi - lo and of lo; x + offset rounds at x's
+  // own ulp.
   long double uniform(long double lo, long double hi) {
     long double u = static_cast<long double>(next()) * 0x1p-64L;  // [0, 1)
     long double x = lo + (hi - lo) * u;
+    int e = 0;
+    std::frexp(std::fmax(std::fabs(lo), std::fabs(hi)), &e);  // max in [2^(e-1), 2^e)
+    long double c = std::ldexp(1.0L, std::max(e - 63, -16444));
+    long double filled = x + static_cast<long double>(next()) * 0x1p-64L * c;  // the offset is exact
+    if (filled <= hi) x = filled;
     if (x < lo) x = lo;
     if (x > hi) x = hi;
     return x;
