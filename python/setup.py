@@ -2,11 +2,12 @@
 repository that holds this folder, then the ufunc module beside it. The
 module opens the library from its own folder, so the installed package needs
 neither LD_LIBRARY_PATH nor a system copy of the library. Beside the
-sources, the build writes into the package, from the function table:
-_worst_cases.py (the library's worst known errors, from
+sources, the build writes into the package: _version.py (the version, from
+include/kestrix/math/version.h, which is also the distribution's), from the
+function table _worst_cases.py (the library's worst known errors, from
 tests/accuracy/worst_cases.csv), functions.json (docs/functions.json, the
 facts the docstrings state), the type stubs __init__.pyi and the marker
-py.typed.
+py.typed. The repository's LICENSE goes into the wheel's metadata.
 
 The build writes nothing into the source tree: setuptools' build tree, the
 metadata and the CMake tree of the library go to a temporary folder (removed
@@ -21,6 +22,7 @@ import atexit
 import csv
 import importlib.util
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -38,6 +40,16 @@ REPO = os.path.dirname(HERE)
 LIBRARY = "libkestrix_math.so.1"
 WORST_CASES = os.path.join(REPO, "tests", "accuracy", "worst_cases.csv")
 FUNCTIONS_TABLE = os.path.join(REPO, "docs", "functions.json")
+VERSION_HEADER = os.path.join(REPO, "include", "kestrix", "math", "version.h")
+
+
+def version():
+    """MAJOR.MINOR.PATCH from version.h, the one place that states it."""
+    with open(VERSION_HEADER) as f:
+        parts = dict(re.findall(r"^#define KESTRIX_MATH_VERSION_(MAJOR|MINOR|PATCH) ([0-9]+)$", f.read(), re.M))
+    if len(parts) != 3:
+        raise SystemExit("%s has no MAJOR, MINOR and PATCH lines" % VERSION_HEADER)
+    return "%s.%s.%s" % (parts["MAJOR"], parts["MINOR"], parts["PATCH"])
 
 
 def load_table():
@@ -84,6 +96,8 @@ class build_py_with_generated(build_py):
         os.makedirs(package_dir, exist_ok=True)
         table = load_table()
         generated = {
+            "_version.py": '"""Made by setup.py from include/kestrix/math/version.h."""\n'
+                           f"__version__ = {version()!r}\n",
             "_worst_cases.py": '"""Made by setup.py from tests/accuracy/worst_cases.csv: the worst '
                                'known errors of\nkestrix-math, {function: ((range, ulp), ...)}."""\n'
                                f"WORST = {worst_cases()!r}\n",
@@ -131,6 +145,7 @@ else:
 options = {"build": {"build_base": build_base}, "egg_info": {"egg_base": build_base}}
 
 setup(
+    version=version(),
     ext_modules=[
         Extension(
             "kestrix_math._ufuncs",

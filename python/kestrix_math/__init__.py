@@ -35,8 +35,7 @@ except ImportError as _error:
         "on PYTHONPATH." % _os.path.dirname(_os.path.abspath(__file__))) from _error
 from . import _worst_cases
 from ._table import FUNCTIONS, NOT_EXPORTED, docstring as _docstring, flags as _flags
-
-__version__ = "1.0.0"
+from ._version import __version__  # written by the build from include/kestrix/math/version.h
 
 #: The shared library that every ufunc calls, installed beside this file.
 library_path = _os.path.join(_os.path.dirname(_os.path.abspath(__file__)), "libkestrix_math.so.1")
@@ -51,3 +50,18 @@ for _f in FUNCTIONS:
 
 __all__ = [_f.name for _f in FUNCTIONS if _f.name not in NOT_EXPORTED]
 del _f
+
+# Names that scipy.special gives to functions this package has under C's
+# names; Python's own suggestion for km.gamma would be lgamma.
+_C_NAMES = {"gamma": ("tgamma", "the gamma function"), "gammaln": ("lgamma", "log|gamma(x)|")}
+
+
+def __getattr__(name):
+    if name in _C_NAMES:
+        c_name, what = _C_NAMES[name]
+        error = AttributeError("module %r has no attribute %r: %s is km.%s (%s.%s), named as in C's math.h"
+                               % (__name__, name, what, c_name, __name__, c_name))
+        # A name that is not a string: Python adds no suggestion of its own.
+        error.name = None
+        raise error
+    raise AttributeError("module %r has no attribute %r" % (__name__, name))

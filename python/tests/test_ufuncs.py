@@ -7,8 +7,12 @@ star import that shadows no builtin, type stubs, docstrings with the
 accuracy."""
 import csv
 import importlib.machinery
+import importlib.metadata
 import importlib.util
 import os
+import re
+import subprocess
+import sys
 
 import numpy as np
 import pytest
@@ -215,6 +219,34 @@ def test_the_stubs_type_every_function_as_a_ufunc():
 
 WORST_CASES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "accuracy",
                            "worst_cases.csv")
+PYTHON_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+
+
+@pytest.mark.parametrize("name, c_name", [("gamma", "tgamma"), ("gammaln", "lgamma")])
+def test_the_scipy_names_point_to_the_c_names(name, c_name):
+    with pytest.raises(AttributeError, match=r"has no attribute '%s': .* is km\.%s \(" % (name, c_name)):
+        getattr(km, name)
+    assert not hasattr(km, name) and name not in dir(km)
+    # As Python prints it: without its own suggestion (for gamma it would be lgamma).
+    run = subprocess.run([sys.executable, "-c", "import kestrix_math as km; km.%s" % name],
+                         capture_output=True, text=True)
+    last = run.stderr.strip().splitlines()[-1]
+    assert "km.%s" % c_name in last and "Did you mean" not in last, last
+    with pytest.raises(AttributeError, match="has no attribute 'gamma_function'"):
+        km.gamma_function
+
+
+def test_the_distribution_carries_the_version_the_licence_and_the_guide():
+    dist = importlib.metadata.distribution("kestrix-math")
+    with open(os.path.join(PYTHON_DIR, "..", "include", "kestrix", "math", "version.h")) as f:
+        parts = re.findall(r"^#define KESTRIX_MATH_VERSION_(?:MAJOR|MINOR|PATCH) ([0-9]+)$", f.read(), re.M)
+    assert km.__version__ == dist.version == ".".join(parts)
+    with open(os.path.join(PYTHON_DIR, "..", "LICENSE")) as f:
+        assert dist.read_text("LICENSE") == f.read()
+    assert dist.metadata["License-File"] == "LICENSE"
+    with open(os.path.join(PYTHON_DIR, "README.md")) as f:
+        assert dist.metadata.get_payload().strip() == f.read().strip()
+    assert dist.metadata["Description-Content-Type"] == "text/markdown"
 
 
 def test_help_states_the_worst_known_error_of_the_worst_case_table():

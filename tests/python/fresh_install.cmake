@@ -37,7 +37,7 @@ execute_process(
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "pip install of a read-only ${checkout}/python (${as_user}) failed (${rc})")
 endif()
-foreach(file IN ITEMS libkestrix_math.so.1 __init__.pyi py.typed _worst_cases.py functions.json)
+foreach(file IN ITEMS libkestrix_math.so.1 __init__.pyi py.typed _version.py _worst_cases.py functions.json)
   if(NOT EXISTS "${WORK}/site/kestrix_math/${file}")
     message(FATAL_ERROR "the installed package does not carry ${file}")
   endif()
