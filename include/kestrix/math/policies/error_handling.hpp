@@ -151,13 +151,27 @@ KESTRIX_MATH_FORCEINLINE TargetType raise_rounding_error(const char* function, c
 // reported as an overflow (ERANGE, sign kept), a nonzero subnormal one as a
 // denormal result (ERANGE, value kept). NaNs, zeros and normal values pass
 // without a report; at most one report is made.
+//
+// The common result is normal: one range test on its magnitude passes it
+// through, and everything outside [LDBL_MIN, LDBL_MAX] (zeros, subnormals,
+// infinities, NaNs, which fail both comparisons) takes the checks in their
+// order, out of line.
+namespace detail {
+template <class R, class Policy, class T>
+KESTRIX_MATH_COLD R checked_narrowing_cast_rare(T val, const char* function) {
+  R result = 0;
+  if (check_overflow<R>(val, &result, function, Policy())) return result;
+  if (check_underflow<R>(val, &result, function, Policy())) return result;
+  if (check_denorm<R>(val, &result, function, Policy())) return result;
+  return static_cast<R>(val);
+}
+}  // namespace detail
+
 template <class R, class Policy, class T>
 KESTRIX_MATH_FORCEINLINE R checked_narrowing_cast(T val, const char* function) {
-  R result = 0;
-  if (detail::check_overflow<R>(val, &result, function, Policy())) return result;
-  if (detail::check_underflow<R>(val, &result, function, Policy())) return result;
-  if (detail::check_denorm<R>(val, &result, function, Policy())) return result;
-  return static_cast<R>(val);
+  const T a = __builtin_fabsl(val);
+  if (KESTRIX_MATH_LIKELY(a >= tools::min_value<R>() && a <= tools::max_value<R>())) return static_cast<R>(val);
+  return detail::checked_narrowing_cast_rare<R, Policy>(val, function);
 }
 
 }  // namespace policies

@@ -35,7 +35,7 @@ namespace detail {
 // zm1 = z - 1 and zm2 = z - 2 are formed by the caller from the same z; they
 // are exact near 1 and 2, where they carry the whole accuracy.
 template <class T, class Policy, class Lanczos>
-T lgamma_small_imp(T z, T zm1, T zm2, const std::integral_constant<int, 64>&, const Policy&, const Lanczos&) {
+KESTRIX_MATH_FORCEINLINE T lgamma_small_imp(T z, T zm1, T zm2, const std::integral_constant<int, 64>&, const Policy&, const Lanczos&) {
   T result = 0;
   if (zm1 == 0 || zm2 == 0) return result;
 
