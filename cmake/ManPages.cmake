@@ -73,7 +73,7 @@ function(utf8_to_roff var run)
 endfunction()
 
 # Text of the Markdown sources into roff: code spans bold, minus signs (the
-# README's − and -) as \-, which groff's utf8 device prints as the
+# table's − and -) as \-, which groff's utf8 device prints as the
 # hyphen-minus that can be pasted into a program, "^" and "~" as the plain
 # glyphs, and every other character outside ASCII as its Unicode escape.
 function(md_to_roff var text)
@@ -441,7 +441,7 @@ foreach(family_file IN LISTS families)
   get_filename_component(family_file_name "${family_file}" NAME)
   # The first line asks man(1) to run tbl for the ATTRIBUTES table.
   set(text "'\\\" t\n")
-  string(APPEND text ".\\\" Made by cmake/ManPages.cmake from docs/man/${family_name}.roff, .c and .out, README.md,\n")
+  string(APPEND text ".\\\" Made by cmake/ManPages.cmake from docs/man/${family_name}.roff, .c and .out, docs/functions.json,\n")
   string(APPEND text ".\\\" include/kestrix/math.h and ${accuracy_name}: edit those, not this page.\n")
   string(APPEND text ".TH ${title} 3 \"${page_date}\" \"kestrix-math ${VERSION}\" \"kestrix-math Library Functions\"\n")
   string(APPEND text ".SH NAME\n${name_line} \\- ${meta_summary}\n")
