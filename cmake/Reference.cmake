@@ -143,13 +143,13 @@ endforeach()
 
 # --- errno kinds -----------------------------------------------------------------
 set(region_errno_kinds "")
-foreach(spec IN ITEMS "domain|Domain error|EDOM" "pole|Pole error|EDOM" "overflow|Overflow|ERANGE"
+foreach(kind_row IN ITEMS "domain|Domain error|EDOM" "pole|Pole error|EDOM" "overflow|Overflow|ERANGE"
                       "underflow|Underflow|ERANGE" "subnormal|Subnormal result|ERANGE"
                       "rounding|Rounding|ERANGE")
-  string(REPLACE "|" ";" spec "${spec}")
-  list(GET spec 0 kind)
-  list(GET spec 1 heading)
-  list(GET spec 2 e)
+  string(REPLACE "|" ";" kind_row "${kind_row}")
+  list(GET kind_row 0 kind)
+  list(GET kind_row 1 heading)
+  list(GET kind_row 2 e)
   set(makers "")
   foreach(f IN LISTS table_names)
     set(ci ${table_cases_of_${f}})
