@@ -485,7 +485,13 @@ foreach(family_file IN LISTS families)
   if("${standards}" STREQUAL "")
     string(APPEND text "For these functions it follows C's Annex F.\n")
   else()
-    string(APPEND text "It departs from C's Annex F and glibc as follows, deliberately and stably across 1.x:\n${standards}")
+    string(APPEND text "It departs from C's Annex F and glibc as follows, deliberately and stably across 1.x.\n"
+      "The examples are calls of the entry point, and of glibc's function of the same C name,\n"
+      "with arguments and values written as\n.BR kestrix\\-calc (1)\n"
+      "reads them (\\fBmax\\fP for \\fBLDBL_MAX\\fP, \\fBmin\\fP for \\fBLDBL_MIN\\fP,\n"
+      "\\fBdenorm_min\\fP for \\fBLDBL_TRUE_MIN\\fP, a raw pattern 0xSSSS:MMMMMMMMMMMMMMMM for the\n"
+      "ten bytes of a value),\n"
+      "then the report each gives (none named:\n.I errno\nuntouched); the test suite runs every one.\n${standards}")
   endif()
   string(APPEND text "${shared_STANDARDS}")
   string(APPEND text ".SH ACCURACY\nErrors are in ulps (units in the last place of the exact value) against\n"
