@@ -7,7 +7,7 @@ import kestrix_math as km
 
 
 def main():
-    # Two worker processes on this machine. On a cluster of machines, start
+    # Two worker processes on the local machine. On a cluster of machines, start
     # `dask scheduler` on one and `dask worker tcp://HOST:8786` on each (all
     # with kestrix_math installed), and connect with Client("tcp://HOST:8786").
     with LocalCluster(n_workers=2, threads_per_worker=1, host="127.0.0.1",
