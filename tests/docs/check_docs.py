@@ -4,7 +4,9 @@ in an installed share/doc folder:
   - every relative link and image resolves, to a file of the same tree and,
     with a #fragment, to a heading of that file (GitHub's anchors);
   - with --worst-cases, the README's table of worst known errors is the
-    largest error of each function over its relative ranges in that file.
+    largest error of each function over its relative ranges in that file;
+  - with --scripts, CONTRIBUTING.md's table of scripts has a row for every
+    script of that folder.
 
   check_docs.py [--wide FILE]... ROOT [FILE...]
       the files relative to ROOT (none: every *.md under it); a --wide FILE
@@ -100,10 +102,19 @@ def check_worst_cases(root, readme, table, problems):
                                                                               table, *wanted))
 
 
+def check_scripts(root, folder, problems):
+    with open(os.path.join(root, "CONTRIBUTING.md"), encoding="utf-8") as f:
+        text = f.read()
+    for script in sorted(os.listdir(folder)):
+        if "\n| `scripts/%s" % script not in text:
+            problems.append("CONTRIBUTING.md: the table of scripts has no row for scripts/%s" % script)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--worst-cases")
     parser.add_argument("--wide", action="append", default=[])
+    parser.add_argument("--scripts")
     parser.add_argument("root")
     parser.add_argument("files", nargs="*")
     args = parser.parse_args()
@@ -116,6 +127,8 @@ def main():
         check_file(args.root, name, name in args.wide, problems)
     if args.worst_cases:
         check_worst_cases(args.root, "README.md", args.worst_cases, problems)
+    if args.scripts:
+        check_scripts(args.root, args.scripts, problems)
     for p in problems:
         print(p)
     print("%d files checked, %d problems" % (len(files), len(problems)))
