@@ -96,28 +96,6 @@ function(md_to_roff var text)
   set(${var} "${text}" PARENT_SCOPE)
 endfunction()
 
-# The lines of a file as a list. CMake's lists split on ";" and do not split
-# inside unbalanced square brackets, which ranges such as "[0.5, 1.5)" have:
-# both travel as placeholders until md_to_roff.
-function(read_lines var file)
-  file(READ "${file}" text)
-  string(REPLACE ";" "@SEMI@" text "${text}")
-  string(REPLACE "[" "@LB@" text "${text}")
-  string(REPLACE "]" "@RB@" text "${text}")
-  string(REPLACE "\n" ";" text "${text}")
-  set(${var} "${text}" PARENT_SCOPE)
-endfunction()
-
-# The cells of a Markdown table row, as a list; "\|" inside a cell is kept.
-function(table_cells var row)
-  string(REPLACE "\\|" "@PIPE@" row "${row}")
-  string(REGEX REPLACE "^ *\\| *" "" row "${row}")
-  string(REGEX REPLACE " *\\| *$" "" row "${row}")
-  string(REGEX REPLACE " *\\| *" ";" cells "${row}")
-  list(TRANSFORM cells REPLACE "@PIPE@" "\\\\|")
-  set(${var} "${cells}" PARENT_SCOPE)
-endfunction()
-
 include(${CMAKE_CURRENT_LIST_DIR}/FunctionsTable.cmake)
 table_length(n departures)
 set(departure_count ${n})
