@@ -3,9 +3,7 @@
 # from each of them; defined once.
 include_guard(GLOBAL)
 
-find_path(MPFR_INCLUDE_DIR mpfr.h REQUIRED)
-find_library(MPFR_LIBRARY mpfr REQUIRED)
-find_library(GMP_LIBRARY gmp REQUIRED)
+include(${PROJECT_SOURCE_DIR}/cmake/KestrixUlp.cmake)
 
 add_library(kestrix_oracle STATIC ${KESTRIX_ORACLE_SOURCES})
 target_include_directories(kestrix_oracle PUBLIC ${MPFR_INCLUDE_DIR} ${PROJECT_SOURCE_DIR}/tests/support)

@@ -14,28 +14,18 @@
 #include <vector>
 
 #include "sample_stream.hpp"
+#include "ulp.hpp"
 
 namespace kestrix_test {
 
-constexpr mpfr_prec_t working_precision = 256;
-
 // A reference: rop = f(x) or f(x, y) at rop's precision (y ignored by unary ones).
 typedef int (*reference_fn)(mpfr_ptr rop, mpfr_srcptr x, mpfr_srcptr y, mpfr_rnd_t rnd);
-
-// Correctly rounded binary80 value of a high-precision number.
-long double round_to_binary80(mpfr_srcptr exact);
 
 // Exact value of f at (x, y), at working precision.
 void evaluate_reference(reference_fn f, long double x, long double y, mpfr_ptr out);
 
 // The correctly rounded binary80 value of f(x, y).
 long double correctly_rounded(reference_fn f, long double x, long double y = 0);
-
-// Error of a binary80 result against an exact value, in units of the last
-// place of the exact value (for subnormal and zero exact values, ulp is
-// 2^-16445). Infinities: 0 when the computed infinity is what rounding the
-// exact value gives, else +inf. NaNs: 0 when both are NaN, else +inf.
-double ulp_error(long double computed, mpfr_srcptr exact);
 
 // The extended value nearest the decimal text, by MPFR's own parse.
 long double parse_nearest(const char* text);
