@@ -155,6 +155,9 @@ pkg-config and CMake files and a manual page for every function.")
 set(CPACK_DEBIAN_DEB_TOOLS_PACKAGE_NAME ${deb_tools})
 set(CPACK_DEBIAN_DEB_TOOLS_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_DEB_TOOLS_PACKAGE_DEPENDS "${deb_lib} (= ${PROJECT_VERSION})")
+# kestrix-calc links MPFR for --compare: dpkg-shlibdeps adds libmpfr6 (and
+# libgmp10 through it) from the program's own needs, with the version its
+# symbols require; the library package depends on nothing of the kind.
 # dpkg-shlibdeps runs in each package's staging folder; it finds the library
 # that kestrix-calc needs in the library package's (the dependency on it is
 # the line above).
@@ -163,7 +166,9 @@ set(CPACK_DEBIAN_DEB_TOOLS_DESCRIPTION "evaluate kestrix-math's functions from t
 kestrix-calc evaluates any function of kestrix-math, the special functions
 on the x87 80-bit long double, at arguments given as decimal or hex-float
 text or as raw 80-bit patterns, and prints the result to 21 digits, as a hex
-float and bit for bit, with the state of errno.")
+float and bit for bit, with the state of errno. With --compare it prints
+beside it the C library's function of the same name and the exact value
+from MPFR, each with its error in ulps; --batch answers many lines at once.")
 
 set(CPACK_KESTRIX_MULTIARCH_SAME ${deb_lib} ${deb_dev})
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/DebianPackages.cmake)

@@ -57,7 +57,8 @@ expect_control(${lib_pkg} ${common} "Multi-Arch: same\n" "Section: libs\n" "Depe
 expect_control(${dev_pkg} ${common} "Multi-Arch: same\n" "Section: libdevel\n"
   "Depends: ${lib_pkg} \\(= ${version}\\)\n" "Description: [^\n]+ \\(development files\\)\n")
 if(CALC)
-  expect_control(${tools_pkg} ${common} "Section: math\n" "Depends: ${lib_pkg} \\(= ${version}\\), libc6 ")
+  expect_control(${tools_pkg} ${common} "Section: math\n" "Depends: ${lib_pkg} \\(= ${version}\\), libc6 "
+    "Depends: [^\n]*libmpfr6 \\(>= [0-9.]+\\)")
 endif()
 
 # The control members: the library's shlibs, symbols and trigger; no

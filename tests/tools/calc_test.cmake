@@ -133,11 +133,11 @@ expect_good("\ngammasgn +gammasgnl +kestrix_gammasgnl +1 argument +never sets er
 # --compare: the three sides in aligned columns, the platform's missing
 # gammasgnl said so; the exact values are checked against MPFR by
 # calc_compare (tests/tools/calc_compare_test.cpp).
-expect_good("^erfc\\(3\\)\n  kestrix_erfcl  2.20904969985854413710e-05  0x3fef:b94efb281a11505d  [0-9.]+ ulp  errno: unchanged\n  erfcl          [-0-9.e]+  0x3fef:[0-9a-f]+  [0-9.]+ ulp  errno: unchanged\n  exact          2.20904969985854413727e-05  0x3fef:b94efb281a11505e  0.075 ulp\n$"
+expect_good("^erfc\\(3\\)\n  kestrix_erfcl  2.20904969985854413710e-05  [0-9.]+ ulp  errno: unchanged\n  erfcl          [-0-9.e]+  [0-9.]+ ulp  errno: unchanged\n  exact          2.20904969985854413727e-05  0.075 ulp\n$"
             --compare erfc 3)
-expect_good("\n  gammasgnl          \\(not in the C library\\)\n  exact              -1.0+e\\+00  0xbfff:8000000000000000  0.000 ulp\n$"
+expect_good("\n  gammasgnl          \\(not in the C library\\)\n  exact              -1.0+e\\+00  0.000 ulp\n$"
             --compare gammasgn -0.5)
-expect_good("\n  exact            1.00000000000000000002e\\+30  0x4062:c9f2c9cd04674edf  \\(no integer result\\)\n$"
+expect_good("\n  exact            1.00000000000000000002e\\+30  \\(no integer result\\)\n$"
             --compare lround 1e30)
 expect_good("^-1e\\+00 0.000 - - -1e\\+00\n$" --compare --format value --digits 1 gammasgn -0.5)
 

@@ -333,12 +333,9 @@ std::string answer(const settings& s, const std::vector<std::string>& words, boo
       rows.push_back(row);
       continue;
     }
-    if (s.shown == form::all) {
-      row.push_back(field(o, form::dec, s.digits));
-      row.push_back(o.integer ? "" : bits_of(o.value));
-    } else {
-      row.push_back(field(o, s.shown, s.digits));
-    }
+    // Decimal unless a form is chosen: 21 digits tell the values apart, and
+    // the three lines stay within a terminal's 80 columns.
+    row.push_back(field(o, s.shown == form::all ? form::dec : s.shown, s.digits));
     // No figure: the exact value of lround or llround is no integer of the
     // type (a NaN, an infinity, a magnitude from 2^63 up).
     row.push_back(o.ulps != o.ulps ? "(no integer result)" : ulps_text(o.ulps) + " ulp");
