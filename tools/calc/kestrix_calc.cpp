@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <strings.h>
@@ -453,11 +452,15 @@ std::vector<std::string> words_of(const std::string& line) {
 // Status 2 at the end if any line was bad.
 int run_batch(const settings& s) {
   bool any_bad = false;
-  std::string line;
-  for (unsigned long number = 1; !write_errno && std::getline(std::cin, line); ++number) {
+  char* buffer = nullptr;
+  std::size_t capacity = 0;
+  ssize_t length;
+  unsigned long number = 0;
+  while (!write_errno && (length = ::getline(&buffer, &capacity, stdin)) >= 0) {
+    ++number;
     note_write_error();  // reading may flush what was written before
     if (write_errno) break;
-    const std::vector<std::string> words = words_of(line);
+    const std::vector<std::string> words = words_of(std::string(buffer, static_cast<std::size_t>(length)));
     if (words.empty()) continue;
     try {
       emit(answer(s, words, false));
@@ -467,9 +470,11 @@ int run_batch(const settings& s) {
       any_bad = true;
     }
   }
+  const int read_errno = std::ferror(stdin) ? errno : 0;
+  std::free(buffer);
   note_write_error();
-  if (std::cin.bad()) {
-    std::fprintf(stderr, "kestrix-calc: cannot read standard input: %s\n", std::strerror(errno));
+  if (read_errno) {
+    std::fprintf(stderr, "kestrix-calc: cannot read standard input: %s\n", std::strerror(read_errno));
     any_bad = true;
   }
   const int status = finish();
