@@ -159,9 +159,13 @@ std::vector<std::pair<long double, long double>> hypot_pairs() {
 
 // ---- next representable value
 
-// The smallest step: 2^-16445, or LDBL_MIN when the caller's SSE control
-// register flushes to zero or treats denormals as zero.
-long double smallest_value() { return (_mm_getcsr() & 0x8040u) ? ldbl_min : 0x1p-16445L; }
+// The smallest step, 2^-16445, where the exact step lies below the subnormal
+// range; the step from a zero is LDBL_MIN instead when the caller's SSE
+// control register flushes to zero or treats denormals as zero. (The x87
+// sums val +- step do not see MXCSR: a nonzero value steps to its
+// neighbour in every mode.)
+long double smallest_value() { return 0x1p-16445L; }
+long double step_from_zero() { return (_mm_getcsr() & 0x8040u) ? ldbl_min : smallest_value(); }
 
 const long double min_shift = 0x1p-16317L;  // ldexpl(LDBL_MIN, 65)
 
@@ -178,7 +182,7 @@ m64 float_next(const m64& val, int* error) {
     *error = ERANGE;
     return m64(inf);
   }
-  if (val == m64(0.0L)) return m64(smallest_value());
+  if (val == m64(0.0L)) return m64(step_from_zero());
   if (c != FP_SUBNORMAL && abs(val) < m64(min_shift) && val != m64(-ldbl_min))
     return platform(ldexpl, float_next(platform(ldexpl, val, 128), error), -128);
   int e;
@@ -200,7 +204,7 @@ m64 float_prior(const m64& val, int* error) {
     *error = ERANGE;
     return m64(-inf);
   }
-  if (val == m64(0.0L)) return m64(-smallest_value());
+  if (val == m64(0.0L)) return m64(-step_from_zero());
   if (c != FP_SUBNORMAL && abs(val) < m64(min_shift) && val != m64(ldbl_min))
     return platform(ldexpl, float_prior(platform(ldexpl, val, 128), error), -128);
   int e;

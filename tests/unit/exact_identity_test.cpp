@@ -193,33 +193,5 @@ TEST(exact_identity, scalings_into_the_subnormal_range_round_as_the_platform) {
     }
 }
 
-// Under a caller's control word (reduced precision, directed rounding) the
-// platform's functions are still exact, and so must the replacements be: a
-// 53-bit or 24-bit shift would not round to an integer, and a directed
-// rounding would give the shift's zero the wrong sign.
-TEST(exact_identity, other_control_words_match_the_platform) {
-  unsigned short saved;
-  __asm__ volatile("fnstcw %0" : "=m"(saved));
-  // 53 bits to nearest, 24 bits to nearest, 64 bits down, up, toward zero.
-  for (unsigned short cw : {0x027f, 0x007f, 0x077f, 0x0b7f, 0x0f7f}) {
-    __asm__ volatile("fldcw %0" : : "m"(cw));
-    sample_stream g(0x636f6e74726f6cULL + cw);
-    ::testing::AssertionResult ok = ::testing::AssertionSuccess();
-    for (long double x : special_patterns()) {
-      if (ok) ok = same_floor_ceil(x);
-      if (ok) ok = same_frexp(x);
-    }
-    for (int i = 0; i < 20000 && ok; ++i) {
-      long double x = random_pattern(g);
-      ok = same_floor_ceil(x);
-      if (ok) ok = same_one_sided(x);
-      if (ok) ok = same_frexp(x);
-      if (ok) ok = same_ldexp(x, static_cast<int>(g.next() % 2047) - 1023);
-    }
-    __asm__ volatile("fldcw %0" : : "m"(saved));
-    EXPECT_TRUE(ok) << "x87 control word 0x" << std::hex << cw;
-  }
-}
-
 }  // namespace
 }  // namespace kestrix_test

@@ -158,10 +158,10 @@ TEST(fenv, round_under_directed_rounding_at_full_precision_is_exact) {
   }
 }
 
-// The caller's MXCSR decides the smallest step: with flush to zero or
+// The caller's MXCSR decides the step from a zero: with flush to zero or
 // denormals are zero it is LDBL_MIN, else the smallest subnormal. Read on
 // every call, so switching back restores the subnormal step.
-TEST(fenv, flush_to_zero_or_denormals_are_zero_make_the_smallest_step_ldbl_min) {
+TEST(fenv, flush_to_zero_or_denormals_are_zero_make_the_step_from_zero_ldbl_min) {
   std::size_t nb;
   const binary* bs = binaries(&nb);
   environment_guard g;
@@ -173,9 +173,10 @@ TEST(fenv, flush_to_zero_or_denormals_are_zero_make_the_smallest_step_ldbl_min) 
       {0.0L, 1.0L, tm, mn},
       {-0.0L, 1.0L, tm, mn},
       {0.0L, -1.0L, -tm, -mn},
-      {tm, 1.0L, 2 * tm, tm + mn},        // subnormals move by the smallest step
-      {mn, 0.0L, mn - tm, 0.0L},          // LDBL_MIN toward zero
-      {-mn, 0.0L, -mn + tm, 0.0L},
+      {tm, 1.0L, 2 * tm, 2 * tm},         // a nonzero value steps to its neighbour
+      {5 * tm, 0.0L, 4 * tm, 4 * tm},
+      {mn, 0.0L, mn - tm, mn - tm},       // LDBL_MIN toward zero
+      {-mn, 0.0L, -mn + tm, -mn + tm},
       {1.0L, 2.0L, 1 + 0x1p-63L, 1 + 0x1p-63L},  // a normal step does not depend on it
   };
   int live = 0;

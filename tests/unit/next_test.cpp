@@ -43,20 +43,14 @@ long double from_key(u128 k, bool negative) {
 }
 
 // One step of x (not a NaN) toward +inf (up) or -inf. A zero result is +0.
-// With flush-to-zero or denormals-are-zero the library's smallest step is
-// LDBL_MIN, used wherever the exact step would be below the subnormal range:
-// from zero, from a subnormal, and from +-LDBL_MIN toward zero.
+// With the caller's flush-to-zero or denormals-are-zero the step from a zero
+// is LDBL_MIN; every other value steps to its neighbour all the same.
 long double reference_step(long double x, bool up, bool ftz) {
   bool neg = to_bits(x).se & 0x8000;
   u128 k = key_of(x);
   if (k == 0) neg = !up;  // either zero steps away from zero
   bool away = (k == 0) || (up != neg);
-  if (ftz && (k < (static_cast<u128>(1) << 63) || (k == (static_cast<u128>(1) << 63) && !away))) {
-    // Signed arithmetic in units of 2^-16445: x +- 2^63 units.
-    __int128 units = neg ? -static_cast<__int128>(k) : static_cast<__int128>(k);
-    units += up ? (static_cast<__int128>(1) << 63) : -(static_cast<__int128>(1) << 63);
-    return from_key(static_cast<u128>(units < 0 ? -units : units), units < 0);
-  }
+  if (ftz && k == 0) return up ? lmin : -lmin;
   k = away ? k + 1 : k - 1;
   return from_key(k, k != 0 && neg);
 }
@@ -111,14 +105,20 @@ TEST(nextafter, documented_steps) {
   }
 }
 
-TEST(nextafter, smallest_step_is_ldbl_min_with_ftz_or_daz) {
+TEST(nextafter, step_from_zero_is_ldbl_min_with_ftz_or_daz) {
   for (unsigned bits : {0x8000u, 0x0040u, 0x8040u}) {
     mxcsr_scope mode(bits);
     int err;
     EXPECT_BITS(with_errno([] { return kestrix_nextafterl(0.0L, 1.0L); }, &err), lmin);
     EXPECT_ERRNO(err, errno_unchanged);
     EXPECT_BITS(with_errno([] { return kestrix_nextafterl(-0.0L, -1.0L); }, &err), -lmin);
-    EXPECT_BITS(with_errno([] { return kestrix_nextafterl(lmin, 0.0L); }, &err), 0.0L);
+    // Only the step from a zero: LDBL_MIN toward zero is the largest
+    // subnormal, a subnormal steps by LDBL_TRUE_MIN.
+    EXPECT_BITS(with_errno([] { return kestrix_nextafterl(lmin, 0.0L); }, &err), lmin - tiny);
+    EXPECT_ERRNO(err, errno_unchanged);
+    EXPECT_BITS(with_errno([] { return kestrix_nextafterl(5 * tiny, 0.0L); }, &err), 4 * tiny);
+    EXPECT_BITS(with_errno([] { return kestrix_nextafterl(tiny, 1.0L); }, &err), 2 * tiny);
+    EXPECT_BITS(with_errno([] { return kestrix_nextafterl(-tiny, 1.0L); }, &err), 0.0L);
     EXPECT_ERRNO(err, errno_unchanged);
   }
 }

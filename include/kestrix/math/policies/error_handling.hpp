@@ -78,8 +78,12 @@ KESTRIX_MATH_COLD TargetType raise_rounding_error(const char*, const char*, cons
 template <class R, class T, class Policy>
 KESTRIX_MATH_FORCEINLINE bool check_overflow(T val, R* result, const char* function, const Policy&) {
   if (KESTRIX_MATH_UNLIKELY(__builtin_fabsl(val) > tools::max_value<R>())) {
-    raise_overflow_error<R>(function, nullptr, typename Policy::overflow_error_type());
-    *result = val;  // the infinity keeps its sign
+    // The report's +inf, negated for -inf: the infinity keeps its sign. Not
+    // "*result = val", which the compiler merges with the unreported return
+    // of val below; the merged block then follows a cold call, and GCC counts
+    // the whole standard path, of every family, as never executed.
+    *result = raise_overflow_error<R>(function, nullptr, typename Policy::overflow_error_type());
+    if (val < 0) *result = -*result;
     return true;
   }
   return false;

@@ -10,7 +10,7 @@
 //   e >= 16381: difference form  g = g - (g^2 - z/g) / (2g + z/g^2)
 // (above 2^16380 the cube and 2g^3 + z could overflow; 16381 = 16384 - 3).
 // One or two steps reach about 3.2 ulp; the loose tolerance leaves, e.g.,
-// cbrt(1) = 1 - 2^-64.
+// cbrt(1) = 1 - 2^-64. At most four steps are taken, a bound never reached.
 //
 // Subnormal z is first scaled by 2^192 into the normal range (exact: a power
 // of two and a normal product) and its root scaled back by 2^-64 (exact: the
@@ -48,6 +48,13 @@ KESTRIX_MATH_FORCEINLINE T cbrt_positive_normal(T z) {
   // 16384 minus 3.
   constexpr int difference_form_exponent = std::numeric_limits<T>::max_exponent - 3;
   const T eps = policies::get_epsilon<T, 24>();  // 2^-23
+  // Halley's step triples the correct digits: from the first guess's 1.2e-6
+  // one or two steps meet the test (two at most over 2 * 10^7 random
+  // patterns and every binade). The bound, twice that, is never reached under
+  // the library's control word, where it changes no result; it only keeps
+  // the loop finite should the arithmetic be coarser than that word's.
+  constexpr int max_steps = 4;
+  int steps = 0;
 
   int e;
   T m = tools::frexp(z, &e);
@@ -76,7 +83,7 @@ KESTRIX_MATH_FORCEINLINE T cbrt_positive_normal(T z) {
       den = z + den;
       b = num / den;
       guess = b * guess;
-    } while (__builtin_fabsl(1 - b) > eps);
+    } while (__builtin_fabsl(1 - b) > eps && ++steps < max_steps);
   } else {
     T d;
     do {
@@ -86,7 +93,7 @@ KESTRIX_MATH_FORCEINLINE T cbrt_positive_normal(T z) {
       den = den + z / g2;
       d = num / den;
       guess = guess - d;
-    } while (__builtin_fabsl(d) > guess * eps);
+    } while (__builtin_fabsl(d) > guess * eps && ++steps < max_steps);
   }
   return guess;
 }

@@ -8,10 +8,13 @@
 // 2^128, stepped there and scaled back; both scalings are exact since the
 // values involved stay normal. Where the step 2^(e - 64) lies below the
 // subnormal range (subnormal val, and the normal value next to the subnormals
-// stepping toward zero) the step is the smallest subnormal, or LDBL_MIN when
-// the caller's MXCSR flushes or zeroes denormals (get_smallest_value). That
-// exponent is tested before the power of two is formed, so ldexp never
-// underflows to zero and no path writes errno behind the reports below.
+// stepping toward zero) the step is the smallest subnormal, LDBL_TRUE_MIN.
+// That exponent is tested before the power of two is formed, so ldexp never
+// underflows to zero and no path writes errno behind the reports below. The
+// step from a zero is LDBL_TRUE_MIN too, or LDBL_MIN when the caller's MXCSR
+// flushes to zero or treats denormals as zero (get_smallest_value). The
+// sums are the x87 unit's, which MXCSR does not reach: under those modes a
+// nonzero value steps to its neighbour all the same.
 //
 // Reports:
 //   val or direction a NaN                 domain error, EDOM, quiet NaN
@@ -25,13 +28,11 @@
 // exactly, one integer step on the bits (step_on_bits below), so that is how
 // nextafter, float_next and float_prior take every valid nonzero argument
 // (one comparison for nextafter, the direction as data); the method runs
-// for zeros, NaNs, the reports, the rejected encodings, and where the
-// caller's MXCSR or x87 control word decide the low region's result.
+// for zeros, NaNs, the reports and the rejected encodings.
 #ifndef KESTRIX_MATH_SPECIAL_FUNCTIONS_NEXT_HPP
 #define KESTRIX_MATH_SPECIAL_FUNCTIONS_NEXT_HPP
 
 #include <math.h>
-#include <xmmintrin.h>
 
 #include <cstdint>
 #include <cstring>
@@ -42,6 +43,7 @@
 #include <kestrix/math/special_functions/fpclassify.hpp>
 #include <kestrix/math/tools/big_constant.hpp>
 #include <kestrix/math/tools/exact.hpp>
+#include <kestrix/math/tools/fenv.hpp>
 #include <kestrix/math/tools/precision.hpp>
 #include <kestrix/math/tools/x87_bits.hpp>
 
@@ -81,15 +83,12 @@ template <class T> T get_min_shift_value() {
   return val;
 }
 
-// MXCSR bit 15 (flush to zero) or bit 6 (denormals are zero).
-constexpr unsigned mxcsr_ftz_or_daz = 0x8040;
-
-// The smallest step: LDBL_TRUE_MIN, or LDBL_MIN when the calling thread's SSE
-// unit flushes or zeroes denormals.
+// The step from a zero: LDBL_TRUE_MIN, or LDBL_MIN when the calling thread's
+// SSE unit flushes or zeroes denormals (the one result that MXCSR decides).
 template <class T> T get_smallest_value() {
   static const T m = calc_smallest_value<T>();
   min_shift_initializer<T>::force_instantiate();
-  return (_mm_getcsr() & mxcsr_ftz_or_daz) ? tools::min_value<T>() : m;
+  return (tools::mxcsr() & tools::mxcsr_ftz_or_daz) ? tools::min_value<T>() : m;
 }
 
 // The frexp exponent e below which the step 2^(e - 64) is not representable:
@@ -103,7 +102,7 @@ template <class T> KESTRIX_MATH_FORCEINLINE T normalize_value(const T& val) { re
 // One unit in the last place of val (already split as m * 2^e), or the
 // smallest step where that unit is below the subnormal range.
 template <class T> KESTRIX_MATH_FORCEINLINE T ulp_step(int e) {
-  if (e - tools::digits<T>() < smallest_step_exponent<T>()) return get_smallest_value<T>();
+  if (e - tools::digits<T>() < smallest_step_exponent<T>()) return std::numeric_limits<T>::denorm_min();
   return tools::ldexp(T(1), e - tools::digits<T>());  // exact, normal or subnormal
 }
 
@@ -171,23 +170,17 @@ namespace detail {
 // exactly, and what they return for a normal value under any control word.
 // Where the method forms the sum val +- step in the x87 unit (from a
 // subnormal, and from +-LDBL_MIN toward zero) that sum is the neighbour under
-// the library's control word, and the caller's flush-to-zero or
-// denormals-are-zero mode makes the step LDBL_MIN there instead. Returns
+// the library's control word, which is the one it runs under. Returns
 // false, for the method to decide, on zeros (whose step builds the smallest
 // value), NaNs, the encodings the unit rejects, pseudo-denormals, LDBL_MAX
-// away from zero, +inf up and -inf down, and in the low region (subnormals,
-// +-LDBL_MIN toward zero) under flush-to-zero, denormals-are-zero or another
-// control word.
+// away from zero, and +inf up and -inf down.
 // Field 0 or 1 (zeros, subnormals, pseudo-denormals, the lowest binade),
 // out of line to keep the common path's registers free: next and next_field
 // are the stepped fraction (with its carry or borrow) and field.
-__attribute__((noinline)) inline bool step_in_lowest_binades(std::uint64_t m, unsigned se, bool grow, std::uint64_t next,
+__attribute__((noinline)) inline bool step_in_lowest_binades(std::uint64_t m, unsigned se, std::uint64_t next,
                                                              unsigned next_field, std::uint64_t* rm, unsigned* rse) {
   const unsigned field = se & 0x7fff;
   if (m == 0 || (field == 0 && (m & tools::integer_bit) != 0)) return false;
-  if (field == 0 || ((m & ~tools::integer_bit) == 0 && !grow)) {
-    if ((_mm_getcsr() & mxcsr_ftz_or_daz) || !tools::detail::library_control_word()) return false;
-  }
   const std::uint64_t next_fraction = next & ~tools::integer_bit;
   *rm = next_fraction | ((next_field != 0) ? tools::integer_bit : 0);
   *rse = next_field | (((next_field | next_fraction) != 0) ? (se & 0x8000u) : 0u);  // a zero result is +0
@@ -210,7 +203,7 @@ KESTRIX_MATH_FORCEINLINE bool step_on_bits_of_ordered(std::uint64_t m, unsigned 
     *rse = next_field | (se & 0x8000u);
     return true;
   }
-  return step_in_lowest_binades(m, se, grow, next, next_field, rm, rse);
+  return step_in_lowest_binades(m, se, next, next_field, rm, rse);
 }
 
 // A normal value above the lowest binade: exponent field 2 to 0x7ffe, the

@@ -14,8 +14,7 @@
 // valid v with 0.5 <= |v| < 2^62 is rounded as an integer operation on its
 // significand (no floating-point operation, no branch on the value), the
 // integer returned as it is (lround, llround) or converted exactly by fild
-// (round, under the library's control word, under which the method is
-// exact). The method itself, in floating point, is kept for the rest.
+// (round). The method itself, in floating point, is kept for the rest.
 #ifndef KESTRIX_MATH_SPECIAL_FUNCTIONS_ROUND_HPP
 #define KESTRIX_MATH_SPECIAL_FUNCTIONS_ROUND_HPP
 
@@ -64,10 +63,7 @@ KESTRIX_MATH_FORCEINLINE bool rounds_to_zero_on_bits(const long double& v) {
 }
 
 // The method in floating point: reached for |v| >= 2^62 but for the valid
-// ones from 2^63 on, non-finite v, the encodings the unit rejects, and under
-// a caller's control word other than the library's (whose reduced precision
-// or directed rounding then decides the subtraction and the step, as it
-// always has).
+// ones from 2^63 on, non-finite v and the encodings the unit rejects.
 template <class T, class Policy>
 KESTRIX_MATH_COLD T round_in_floating_point(T v, const Policy& pol) {
   if (KESTRIX_MATH_UNLIKELY(!(kestrix::math::isfinite)(v)))
@@ -92,8 +88,8 @@ __attribute__((noinline)) T round_off_common(T v, const Policy& pol) {
   return round_in_floating_point(v, pol);
 }
 
-// A valid v with 0.5 <= |v| < 2^62 under the library's control word, where
-// the method's result is the exactly rounded value, is rounded on its bits as
+// A valid v with 0.5 <= |v| < 2^62, where the method's result is the exactly
+// rounded value, is rounded on its bits as
 // lround does (below), the integer converted exactly by fild. A valid
 // |v| >= 2^63 is integral and comes back as it is, rebuilt from the fields
 // already read by one 8-byte and one 2-byte store, whose load forwards
@@ -110,7 +106,7 @@ KESTRIX_MATH_FORCEINLINE T round(const T& v, const Policy& pol, round_tag) {
   if (KESTRIX_MATH_LIKELY(static_cast<std::int64_t>(m) < 0)) {
     if (KESTRIX_MATH_LIKELY(above_half - 64 < 0x7fff - 16382 - 64))  // 2^63 <= |v| < inf
       return tools::from_x87_bits(se, m);
-    if (KESTRIX_MATH_LIKELY(above_half <= 62 && tools::detail::library_control_word()))
+    if (KESTRIX_MATH_LIKELY(above_half <= 62))
       return static_cast<T>(rounded_on_bits(m, se, above_half));  // fild: exact
   }
   return round_off_common(v, pol);

@@ -14,9 +14,8 @@
 // (all of which compare unordered), and every ldexp whose result is zero or
 // infinite (underflow, overflow and their ERANGE). The inline forms assume
 // the control word the library runs in (64-bit precision, round to nearest,
-// exceptions masked) and check it with one fnstcw; under any other they defer
-// to the platform too, so they are exact in every environment, as the
-// platform's are.
+// exceptions masked), which every entry point establishes before it computes
+// (tools/fenv.hpp).
 #ifndef KESTRIX_MATH_TOOLS_EXACT_HPP
 #define KESTRIX_MATH_TOOLS_EXACT_HPP
 
@@ -31,20 +30,6 @@ namespace kestrix {
 namespace math {
 namespace tools {
 namespace detail {
-
-// The x87 control word the inline forms rely on: every exception masked,
-// 64-bit precision, round to nearest (bits 0-5 set, PC = 11, RC = 00; the
-// infinity-control bit 12 is ignored by the unit). The platform's floorl and
-// its siblings are exact under any control word; under another one (a
-// caller's reduced precision, directed rounding or unmasked exceptions) the
-// inline forms, whose shifts and scalings assume this one, defer to them.
-// fnstcw only stores the word: it costs a store and a load, unlike the
-// control-word switch of fldcw.
-KESTRIX_MATH_FORCEINLINE bool library_control_word() {
-  unsigned short cw;
-  __asm__ volatile("fnstcw %0" : "=m"(cw));
-  return (cw & 0x0f3f) == 0x033f;
-}
 
 // The platform calls, out of line: reached only by the encodings above.
 KESTRIX_MATH_COLD inline long double platform_floor(long double x) { return ::floorl(x); }
@@ -67,7 +52,6 @@ template <bool up> KESTRIX_MATH_FORCEINLINE long double integral_neighbour(long 
     if (a < __builtin_infl()) return x;
     return up ? platform_ceil(x) : platform_floor(x);
   }
-  if (KESTRIX_MATH_UNLIKELY(!library_control_word())) return up ? platform_ceil(x) : platform_floor(x);
   if (x == 0) return x;
   const long double c = (x < 0) ? -0x1p63L : 0x1p63L;
   long double t = x + c;
@@ -91,7 +75,6 @@ KESTRIX_MATH_FORCEINLINE long double ceil(long double x) { return detail::integr
 // the zero tests nor the choice of the shift's sign are needed.
 KESTRIX_MATH_FORCEINLINE long double ceil_of_positive(long double x) {
   if (KESTRIX_MATH_UNLIKELY(!(x < 0x1p63L))) return x;  // integral already
-  if (KESTRIX_MATH_UNLIKELY(!detail::library_control_word())) return detail::platform_ceil(x);
   long double t = x + 0x1p63L;
   t = t - 0x1p63L;  // exact
   if (t < x) t = t + 1;
@@ -99,7 +82,6 @@ KESTRIX_MATH_FORCEINLINE long double ceil_of_positive(long double x) {
 }
 KESTRIX_MATH_FORCEINLINE long double floor_of_negative(long double x) {
   if (KESTRIX_MATH_UNLIKELY(!(x > -0x1p63L))) return x;  // integral already
-  if (KESTRIX_MATH_UNLIKELY(!detail::library_control_word())) return detail::platform_floor(x);
   long double t = x - 0x1p63L;
   t = t + 0x1p63L;  // exact
   if (t > x) t = t - 1;
@@ -114,7 +96,6 @@ KESTRIX_MATH_FORCEINLINE long double floor_of_negative(long double x) {
 // infinities and NaNs (unordered, so in neither range) take the platform
 // call.
 KESTRIX_MATH_FORCEINLINE long double frexp(long double x, int* e) {
-  if (KESTRIX_MATH_UNLIKELY(!detail::library_control_word())) return detail::platform_frexp(x, e);
   long double a = __builtin_fabsl(x);
   int offset = 0;
   if (KESTRIX_MATH_UNLIKELY(a < 0x1p-16381L)) {
@@ -146,7 +127,6 @@ KESTRIX_MATH_FORCEINLINE long double frexp(long double x, int* e) {
 // an infinity times nothing finite, or an encoding the unit rejects) is
 // recomputed by the platform.
 KESTRIX_MATH_FORCEINLINE long double ldexp(long double x, int n) {
-  if (KESTRIX_MATH_UNLIKELY(!detail::library_control_word())) return detail::platform_ldexp(x, n);
   long double r;
   if (KESTRIX_MATH_LIKELY(n >= -1022 && n <= 1023)) {
     const std::uint64_t b = static_cast<std::uint64_t>(n + 1023) << 52;

@@ -5,6 +5,7 @@
 
 #include <kestrix/math.h>
 #include <kestrix/math/policies/policy.hpp>
+#include <kestrix/math/tools/fenv.hpp>
 
 namespace c_policies {
 using kestrix::math::policies::c_policy;

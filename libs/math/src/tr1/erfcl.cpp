@@ -9,4 +9,7 @@ template <class T> KESTRIX_MATH_FORCEINLINE typename kestrix::math::tools::promo
 }
 }  // namespace c_policies
 
-extern "C" KESTRIX_MATH_EXPORT long double kestrix_erfcl(long double x) noexcept { return c_policies::erfc(x); }
+extern "C" KESTRIX_MATH_EXPORT long double kestrix_erfcl(long double x) noexcept {
+  KESTRIX_MATH_IN_DEFAULT_ENVIRONMENT(kestrix_erfcl, x);
+  return c_policies::erfc(x);
+}

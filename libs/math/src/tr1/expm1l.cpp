@@ -9,4 +9,7 @@ template <class T> KESTRIX_MATH_FORCEINLINE typename kestrix::math::tools::promo
 }
 }  // namespace c_policies
 
-extern "C" KESTRIX_MATH_EXPORT long double kestrix_expm1l(long double x) noexcept { return c_policies::expm1(x); }
+extern "C" KESTRIX_MATH_EXPORT long double kestrix_expm1l(long double x) noexcept {
+  KESTRIX_MATH_IN_DEFAULT_ENVIRONMENT(kestrix_expm1l, x);
+  return c_policies::expm1(x);
+}

@@ -10,6 +10,7 @@
 // another.
 #include <kestrix/math.h>
 #include <kestrix/math/special_functions/fpclassify.hpp>
+#include <kestrix/math/tools/fenv.hpp>
 #include <kestrix/math/tools/x87_bits.hpp>
 
 namespace {
@@ -23,6 +24,7 @@ KESTRIX_MATH_FORCEINLINE long double fmin_of_any(long double x, long double y) {
 }  // namespace
 
 extern "C" KESTRIX_MATH_EXPORT long double kestrix_fminl(long double x, long double y) noexcept {
+  KESTRIX_MATH_IN_DEFAULT_ENVIRONMENT(kestrix_fminl, x, y);
   namespace tools = kestrix::math::tools;
   bool y_larger;
   if (KESTRIX_MATH_LIKELY(tools::ordered_by_binade(x, y, &y_larger))) return tools::load(tools::select(!y_larger, x, y));

@@ -11,5 +11,6 @@ KESTRIX_MATH_FORCEINLINE typename kestrix::math::tools::promote_args<T, U>::type
 }  // namespace c_policies
 
 extern "C" KESTRIX_MATH_EXPORT long double kestrix_hypotl(long double x, long double y) noexcept {
+  KESTRIX_MATH_IN_DEFAULT_ENVIRONMENT(kestrix_hypotl, x, y);
   return c_policies::hypot(x, y);
 }

@@ -9,4 +9,7 @@ template <class T> KESTRIX_MATH_FORCEINLINE long double trunc(const T& x) {
 }
 }  // namespace c_policies
 
-extern "C" KESTRIX_MATH_EXPORT long double kestrix_truncl(long double x) noexcept { return c_policies::trunc(x); }
+extern "C" KESTRIX_MATH_EXPORT long double kestrix_truncl(long double x) noexcept {
+  KESTRIX_MATH_IN_DEFAULT_ENVIRONMENT(kestrix_truncl, x);
+  return c_policies::trunc(x);
+}

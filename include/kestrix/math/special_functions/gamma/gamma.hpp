@@ -51,6 +51,7 @@
 #include <kestrix/math/special_functions/sign.hpp>
 #include <kestrix/math/special_functions/trunc.hpp>
 #include <kestrix/math/tools/exact.hpp>
+#include <kestrix/math/tools/fenv.hpp>
 #include <kestrix/math/tools/platform.hpp>
 #include <kestrix/math/tools/precision.hpp>
 
@@ -90,7 +91,12 @@ T sinpx(T z) {
   }
   assert(fl >= 0);
   if (dist > T(0.5)) dist = 1 - dist;
-  T result = tools::platform_sinl(dist * constants::pi<T>());
+  const T angle = dist * constants::pi<T>();
+  // From pi/4 on the platform's sinl reduces its argument in SSE double
+  // arithmetic, which the caller's MXCSR would govern (and trap in, with
+  // its inexact exception unmasked): that call runs under the default one.
+  T result = (dist < T(0.25)) ? tools::platform_sinl(angle)
+                              : tools::with_default_mxcsr([&angle] { return tools::platform_sinl(angle); });
   T sz = static_cast<T>(sign) * z;  // (s z) first, then the sine: the order fixes the last bit
   return sz * result;
 }
@@ -161,8 +167,7 @@ T gamma_imp(T z, const Policy& pol, const Lanczos& l) {
   }
 
   // Every integral z here is at least 1; the test z >= 1 also keeps the table
-  // read in bounds should floor ever be inexact (a caller's x87 control word
-  // with reduced precision or directed rounding).
+  // read in bounds should floor ever be inexact.
   if (tools::floor(z) == z && z < 170 && z >= 1) {
     result *= unchecked_factorial<T>(static_cast<unsigned>(kestrix::math::itrunc(z, pol) - 1));
   } else if (z < tools::root_epsilon<T>()) {
