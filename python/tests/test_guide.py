@@ -41,3 +41,20 @@ def test_pytest_in_the_source_folder_says_how_to_install():
     assert run.returncode == 4, output
     assert "pip install --no-build-isolation" in output and "source folder" in output
     assert "circular" not in output and "Error while importing" not in output
+
+
+def test_the_guide_names_every_numpy_name_a_star_import_replaces():
+    """python/README.md lists the NumPy names that `from kestrix_math import *`
+    replaces, and their number, as the package exports them."""
+    import numpy as np
+    names = {}
+    exec("from kestrix_math import *", names)
+    replaced = sorted(n for n in names if not n.startswith("_") and hasattr(np, n))
+    with open(os.path.join(ROOT, "python", "README.md")) as f:
+        guide = f.read()
+    listed = re.search(r"it\s+replaces (\w+) NumPy names with ufuncs that behave as described above:"
+                       r"\s+(.*?)\.\s", guide, re.S)
+    assert listed, "python/README.md does not list the NumPy names a star import replaces"
+    assert sorted(re.findall(r"`(\w+)`", listed.group(2))) == replaced
+    words = "zero one two three four five six seven eight nine ten eleven twelve".split()
+    assert listed.group(1) == words[len(replaced)]
