@@ -2,7 +2,9 @@
 // for errno: over the samples of every range of the accuracy tables (the
 // same draws, KESTRIX_ACCURACY_SCALE scaling them), each branch point of the
 // method and its neighbours, the neighbourhood of every point of the
-// branch-point table (branch_points.tsv, one row per comparison in the code), the hunted worst cases, the special encodings
+// branch-point table (branch_points.tsv, one row per comparison in the code),
+// the arguments where a regrouped expression would change the result
+// (regrouping_cases.tsv), the hunted worst cases, the special encodings
 // of the x87 format, and random raw patterns; the special encodings and the
 // branch points once more under each flush-to-zero / denormals-are-zero
 // setting of the caller's SSE control register. A last bit or an errno that
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -161,6 +164,31 @@ const std::vector<branch_row>& branch_table() {
   return rows;
 }
 
+// tests/model/regrouping_cases.tsv: (function, argument) pairs where a
+// regrouped expression of the method changes the result, as the search
+// found them.
+const std::vector<std::pair<std::string, long double>>& regrouping_cases() {
+  static const std::vector<std::pair<std::string, long double>> rows = [] {
+    std::vector<std::pair<std::string, long double>> v;
+    std::ifstream in(KESTRIX_REGROUPING_CASES);
+    if (!in) ADD_FAILURE() << "cannot read " << KESTRIX_REGROUPING_CASES;
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+      if (line.empty() || line[0] == '#' || line.rfind("function\t", 0) == 0) continue;
+      std::vector<std::string> f = split(line, '\t');
+      char* end = nullptr;
+      long double x = f.size() >= 2 ? strtold(f[1].c_str(), &end) : 0;
+      if (f.size() < 3 || *end != '\0') {
+        ADD_FAILURE() << "regrouping_cases.tsv:" << n << ": expected function, argument, expression";
+        continue;
+      }
+      v.emplace_back(f[0], x);
+    }
+    return v;
+  }();
+  return rows;
+}
+
 class mxcsr_scope {
  public:
   explicit mxcsr_scope(unsigned bits) : saved_(_mm_getcsr()) { _mm_setcsr((saved_ & ~0x8040u) | bits); }
@@ -201,11 +229,19 @@ class comparison {
                   << errno_text(got_error) << "\n  model   " << model << ", errno " << errno_text(want.error);
   }
 
+  // The samples of every range. KESTRIX_MODEL_ARGUMENTS (the opt-in long
+  // run) asks for that many arguments per function in all, shared out among
+  // its ranges in the proportions of their default counts.
   void ranges() {
+    double total = 0;
+    for (const kestrix_test::accuracy_range& r : f_.ranges) total += r.samples;
+    const char* wanted = std::getenv("KESTRIX_MODEL_ARGUMENTS");
+    const double per_default = wanted && total > 0 ? std::strtod(wanted, nullptr) / total : 0;
     for (const kestrix_test::accuracy_range& r : f_.ranges) {
       kestrix_test::sample_stream rng(kestrix_test::range_seed(f_.name, r.label));
-      const unsigned n = kestrix_test::scaled_samples(r.samples);
-      for (unsigned i = 0; i < n; ++i) {
+      const unsigned long long n = per_default > 0 ? static_cast<unsigned long long>(r.samples * per_default + 0.5)
+                                                   : kestrix_test::scaled_samples(r.samples);
+      for (unsigned long long i = 0; i < n; ++i) {
         long double x, y;
         kestrix_test::draw(r, f_.arity, rng, &x, &y);
         check(x, y);
@@ -238,7 +274,7 @@ class comparison {
   // Every row of the branch-point table that names this function: each point
   // with both signs, a few ulps either side, and a dense sample between it
   // and the powers of two around it (the binade on each side where it is
-  // one). A two-argument function steps each point's x against the
+  // one), uniform and at every scale of distance from the point. A two-argument function steps each point's x against the
   // partners (and y, for a pair).
   void table_points() {
     constexpr int k = 4;
@@ -270,14 +306,28 @@ class comparison {
           frexpl(a, &e);
           const long double lo = ldexpl(0.5L, e);  // the binade [lo, 2 lo) holds a
           const long double sides[2][2] = {{a == lo ? lo / 2 : lo, a}, {a, 2 * lo}};
+          // Half of each side uniform, half at distances from the point
+          // spread over every scale down to its ulp.
           const unsigned n = kestrix_test::scaled_samples(p.dense);
-          for (const auto& side : sides) {
-            const long double hi = std::fmin(side[1], ldbl_max);
-            for (unsigned i = 0; i < n; ++i) check(std::copysign(rng.uniform(side[0], hi), x), 0);
+          for (int side = 0; side < 2; ++side) {
+            const long double from = sides[side][0], to = std::fmin(sides[side][1], ldbl_max);
+            for (unsigned i = 0; i < n; ++i) {
+              long double v = rng.uniform(from, to);
+              if (i & 1) {
+                const long double d = (to - from) * exp2l(-rng.uniform(0, 64));
+                v = side == 0 ? a - d : a + d;
+              }
+              check(std::copysign(v, x), 0);
+            }
           }
         }
     }
     where_.clear();
+  }
+
+  void regrouping() {
+    for (const auto& c : regrouping_cases())
+      if (c.first == f_.name) check(c.second, 0);
   }
 
   void worst() {
@@ -345,6 +395,7 @@ TEST_P(model_comparison, bit_for_bit_and_errno) {
   c.ranges();
   c.branch_points();
   c.table_points();
+  c.regrouping();
   c.worst();
   c.specials();
   c.raw_patterns();

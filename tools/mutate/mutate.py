@@ -6,7 +6,11 @@ text, unique in its file, and its replacement (tools/mutate/mutants.tsv).
 For each, a private copy of the source tree is patched, rebuilt
 incrementally, and the behaviour and accuracy tests (labels unit and mpfr)
 are run; a mutant they miss is then run against the step-by-step model
-comparison (label model). Outcomes:
+comparison (label model). A fault of kind `initializer` (a load-time
+initializer not forced) shows only in a static program, so for those the
+static-library test (install_static_library, which links one static program
+per entry point and checks that every table is built before main) runs
+with the unit and mpfr tests. Outcomes:
 
   killed        a unit or mpfr test failed (or timed out)
   model         only the model comparison failed
@@ -38,6 +42,10 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 LIST = os.path.join(ROOT, "tools", "mutate", "mutants.tsv")
 
 FIELDS = ("id", "family", "kind", "file", "search", "replace", "equivalent")
+
+# The kinds whose faults only a static program shows, and the test that links one.
+STATIC_KINDS = ("initializer",)
+STATIC_TEST = "^install_static_library$"
 
 
 def unescape(text):
@@ -211,17 +219,28 @@ class Slot:
         rc = run(cmd, self.log)
         return rc, failed_tests(self.log, start)
 
+    def ctest_named(self, regex):
+        cmd = ["ctest", "--test-dir", self.build, "-R", regex, "-j%d" % self.args.build_jobs,
+               "--timeout", str(self.args.test_timeout), "--stop-on-failure"]
+        start = os.path.getsize(self.log)
+        rc = run(cmd, self.log)
+        return rc, failed_tests(self.log, start)
+
     def has_tests(self, labels):
         out = subprocess.run(["ctest", "--test-dir", self.build, "-N", "-L", labels],
                              capture_output=True, text=True).stdout
         m = re.search(r"Total Tests:\s*(\d+)", out)
         return bool(m and int(m.group(1)) > 0)
 
-    def suite(self, use_model):
+    def suite(self, use_model, static=False):
         """(stage, failed test names) of the first stage that fails, or (None, [])."""
         rc, failed = self.ctest("^(unit|mpfr)$", self.args.exclude)
         if rc != 0:
             return "killed", failed or ["ctest exit %d" % rc]
+        if static:
+            rc, failed = self.ctest_named(STATIC_TEST)
+            if rc != 0:
+                return "killed", failed or ["ctest exit %d" % rc]
         if use_model:
             rc, failed = self.ctest("^model$")
             if rc != 0:
@@ -244,7 +263,7 @@ class Slot:
             if self.compile() != 0:
                 m.status, m.detail = "build-error", "see " + self.log
             else:
-                stage, failed = self.suite(use_model)
+                stage, failed = self.suite(use_model, m.kind in STATIC_KINDS)
                 if stage:
                     m.status, m.detail = stage, ", ".join(failed[:3]) + (" ..." if len(failed) > 3 else "")
                 elif m.equivalent and use_model:
@@ -340,7 +359,7 @@ def main():
     if not all(ready):
         sys.exit("the unmodified tree does not build; see the logs in " + args.workdir)
     use_model = not args.no_model and slots[0].has_tests("^model$")
-    stage, failed = slots[0].suite(use_model)
+    stage, failed = slots[0].suite(use_model, any(m.kind in STATIC_KINDS for m in mutants))
     if stage:
         sys.exit("the unmodified tree fails %s; no mutant can be judged" % ", ".join(failed))
     print("baseline passes (%s); %.0f s to prepare" % ("unit, mpfr, model" if use_model else "unit, mpfr; no model tests",
