@@ -345,3 +345,63 @@ TEST(functions_table, every_departure_from_c_holds) {
 
 }  // namespace
 }  // namespace kestrix_test
+
+namespace kestrix_test {
+namespace {
+
+// What a function never does, as its "never" states it ("reports `EDOM` or
+// returns an infinity"), over a sweep of arguments: every exponent field of
+// both signs with a few significands each, the zeros, infinities and a NaN,
+// and the neighbours of 1 and 2. A clause the test cannot read fails.
+TEST(functions_table, no_function_does_what_it_never_does) {
+  std::vector<long double> args = {0.0L, -0.0L, ld_inf(), -ld_inf(), ld_qnan(), 1.0L, 2.0L};
+  for (long double x : {1.0L, 2.0L}) {
+    long double below = x, above = x;
+    for (int k = 0; k < 64; ++k) {
+      below = std::nextafter(below, 0.0L);
+      above = std::nextafter(above, 4.0L);
+      args.push_back(below);
+      args.push_back(above);
+    }
+  }
+  std::uint64_t state = 0x9e3779b97f4a7c15u;
+  for (unsigned e = 0; e < 0x7fff; e += 3)
+    for (int k = 0; k < 3; ++k) {
+      state = state * 6364136223846793005u + 1442695040888963407u;
+      const std::uint64_t m = (state >> 1) | (e == 0 ? 0 : 0x8000000000000000u);
+      args.push_back(from_bits(static_cast<std::uint16_t>(e), m));
+      args.push_back(from_bits(static_cast<std::uint16_t>(e | 0x8000), m));
+    }
+  int checked = 0;
+  for (const json& f : table()["functions"].items) {
+    if (!f.has("never")) continue;
+    const callee c = find(f["entry"].text);
+    ASSERT_TRUE(c.f && c.f->kestrix1) << f["name"].text << ": the sweep takes functions of one argument";
+    std::string text = f["never"].text;
+    bool no_edom = false, no_erange = false, no_infinity = false, no_subnormal = false;
+    for (std::size_t at; !text.empty(); text = at == std::string::npos ? "" : text.substr(at + 4)) {
+      at = text.find(" or ");
+      const std::string clause = text.substr(0, at);
+      if (clause == "reports `EDOM`") no_edom = true;
+      else if (clause == "reports `ERANGE`") no_erange = true;
+      else if (clause == "returns an infinity") no_infinity = true;
+      else if (clause == "returns a subnormal value") no_subnormal = true;
+      else FAIL() << f["name"].text << ": a clause the test cannot read: " << clause;
+    }
+    for (long double x : args) {
+      errno = errno_sentinel;
+      const long double r = c.f->kestrix1(x);
+      const int err = errno;
+      const long double magnitude = r < 0 ? -r : r;
+      if (no_edom) EXPECT_NE(err, EDOM) << f["name"].text << "(" << describe(x) << ")";
+      if (no_erange) EXPECT_NE(err, ERANGE) << f["name"].text << "(" << describe(x) << ")";
+      if (no_infinity) EXPECT_FALSE(magnitude == ld_inf()) << f["name"].text << "(" << describe(x) << ")";
+      if (no_subnormal) EXPECT_FALSE(r != 0 && magnitude < ld_min()) << f["name"].text << "(" << describe(x) << ")";
+    }
+    ++checked;
+  }
+  EXPECT_GE(checked, 4);
+}
+
+}  // namespace
+}  // namespace kestrix_test
