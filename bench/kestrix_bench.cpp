@@ -152,6 +152,31 @@ __attribute__((noinline)) void pass(const callable& c, const input_set& in) {
   }
 }
 
+// Ranges of the benchmark alone, beside the accuracy tables': for lround and
+// llround an unpredictable mix, where neither the sign nor the path can be
+// predicted: random signs, and in equal shares |x| below 0.5, in [0.5, 2^24],
+// in [2^24, 2^62], from 2^63 to 2^70 (out of range), infinities and NaNs.
+void unpredictable_mix(sample_stream& s, long double* x, long double*) {
+  long double v;
+  switch (s.next() % 6) {
+    case 0: v = s.uniform(0, 0.5L); break;
+    case 1: v = s.log_uniform(0.5L, 0x1p24L); break;
+    case 2: v = s.log_uniform(0x1p24L, 0x1p62L); break;
+    case 3: v = s.log_uniform(0x1p63L, 0x1p70L); break;
+    case 4: v = __builtin_infl(); break;
+    default: v = __builtin_nanl(""); break;
+  }
+  *x = (s.next() & 1) ? -v : v;
+}
+
+std::vector<accuracy_range> bench_only_ranges(const std::string& name) {
+  if (name != "lround" && name != "llround") return {};
+  accuracy_range r{"unpredictable mix: random signs, below 0.5 to 2^70, inf, NaN", 0, 0,
+                   sampling::uniform, inputs_per_range, 0};
+  r.generate = unpredictable_mix;
+  return {r};
+}
+
 // The floor: a recorded platform call, its arguments in memory.
 struct platform_call {
   fn1 f1;
@@ -373,7 +398,10 @@ int main(int argc, char** argv) {
   for (const entry& e : entries) {
     const kestrix_test::function_entry* table = kestrix_test::find_function(e.name);
     if (!table) continue;
-    for (const accuracy_range& r : table->ranges) {
+    static std::deque<std::vector<accuracy_range>> extra;
+    extra.push_back(table->ranges);
+    for (const accuracy_range& r : bench_only_ranges(e.name)) extra.back().push_back(r);
+    for (const accuracy_range& r : extra.back()) {
       inputs.push_back(draw_inputs(e.name, e.arity(), r));
       auto f = floor.find(std::string(e.name) + "/" + r.label);
       auto b = before.find(e.name);

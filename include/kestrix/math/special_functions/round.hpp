@@ -124,55 +124,60 @@ namespace detail {
 // Both long and long long are 64-bit two's complement here: the limits
 // 2^63 - 1 and -2^63 as long double are exact.
 //
-// Beyond the common operands: the binade [2^62, 2^63), where halves still
-// occur, on its bits as below (the magnitude reaches 2^63: out of range for
-// v > 0, -2^63 itself for v < 0); everything else (|v| >= 2^63,
-// infinities, NaNs, the encodings the x87 unit rejects) takes round(v),
-// which reports the non-finite ones first, and the range test.
+// The sign and exponent field of -2^63, the one valid operand at or beyond
+// 2^63 in magnitude whose rounding is in range (LONG_MIN, LLONG_MIN).
+constexpr unsigned minus_two_to_63_field = 0x8000 | (16383 + 63);
+
+// Off the common path, out of line and reading v again, so that nothing the
+// common path computes stays live for it; not cold, so that the jump to it
+// stays short, beside the common path (see round_to_integer). Every case is
+// decided on the bits, as the method decides it:
+// - field 0 (zeros, subnormals, pseudo-denormals) and valid |v| < 0.5: 0;
+// - the binade [2^62, 2^63), where halves still occur: the rounded
+//   magnitude reaches 2^63, out of range for v > 0, -2^63 itself for v < 0;
+// - -2^63 itself: in range;
+// - everything else is out of range: valid |v| >= 2^63, infinities, NaNs
+//   and the encodings the x87 unit rejects, for which round(v) would report
+//   the non-finite ones and return +-LDBL_MAX, beyond the range test in turn.
+//   One rounding report leaves errno as those two did and returns the same
+//   clamp: the maximum for v > 0, else the minimum (a NaN or a rejected
+//   encoding, unordered, gives the minimum).
 template <class Result, class T, class Policy>
-KESTRIX_MATH_COLD Result round_to_integer_beyond_2_62(T v, const Policy& pol, const char* function) {
+__attribute__((noinline)) Result round_to_integer_off_common(T v, const Policy& pol, const char* function) {
+  if (rounds_to_zero_on_bits(v)) return 0;
   const std::uint64_t m = tools::significand_bits(v);
   const unsigned se = tools::sign_exponent_bits(v);
   if ((se & 0x7fff) == 16383 + 62 && (m & tools::integer_bit) != 0) {
     const std::uint64_t n = (m >> 1) + (m & 1);
     if (se & 0x8000) return static_cast<Result>(0 - n);
     if (n <= static_cast<std::uint64_t>((std::numeric_limits<Result>::max)())) return static_cast<Result>(n);
-    return policies::raise_rounding_error(function, nullptr, v, Result(0), pol);
+  } else if (se == minus_two_to_63_field && m == tools::integer_bit) {
+    return (std::numeric_limits<Result>::min)();
   }
-  T r = kestrix::math::round(v, pol);
-  if (KESTRIX_MATH_UNLIKELY(r > static_cast<T>((std::numeric_limits<Result>::max)()) ||
-                            r < static_cast<T>((std::numeric_limits<Result>::min)())))
-    return policies::raise_rounding_error(function, nullptr, v, Result(0), pol);
-  return static_cast<Result>(tools::integral_to_llong(r));  // r integral and in range: exact
+  return policies::raise_rounding_error(function, nullptr, v, Result(0), pol);
 }
 
-// Off the common path: |v| < 0.5 (valid operands, zeros, subnormals and
-// pseudo-denormals give 0) and the rest, beyond 2^62 or rejected by the unit.
-// Out of line and reading v again, so that nothing the common path computes
-// stays live for it; not cold, so that the jump to it stays short, beside the
-// common path (see round_to_integer).
-template <class Result, class T, class Policy>
-__attribute__((noinline)) Result round_to_integer_off_common(T v, const Policy& pol, const char* function) {
-  if (rounds_to_zero_on_bits(v)) return 0;
-  return round_to_integer_beyond_2_62<Result>(v, pol, function);
-}
-
-// A valid operand from 0.5 to below 2^62 in magnitude is rounded on its bits,
-// with no floating-point operation and so under any control word: its rounded
-// magnitude (exactly |round(v)|, always in range) with v's sign, without a
-// branch on the value. One unsigned comparison picks these operands and the
-// shift needs no mask, so that the path from the entry point to its return
-// (63 bytes in lround and llround) lies in the one 64-byte line at which the
-// entry point starts: in a loop of calls these cost what the front end
-// fetches, and a second line made them 5 to 10 % slower.
+// A valid operand from 0.25 to below 2^62 in magnitude is rounded on its
+// bits, with no floating-point operation and so under any control word: its
+// rounded magnitude (exactly |round(v)|, always in range) with v's sign,
+// without a branch on the value. With the integer bit at 2^(field - 16383),
+// the significand shifted right by 16445 - field (2 to 64, made as a shift
+// by 1 and one by 1 to 63, the unit shifting by the count modulo 64) is 2|v|
+// truncated, and (that + 1) / 2 rounds halfway cases up: 0 below 0.5, as the
+// method gives. One unsigned comparison picks these operands; the path from
+// the entry point to its return lies in the 64-byte line at which the entry
+// point starts (in a loop of calls these cost what the front end fetches,
+// and a second line made them 5 to 10 % slower).
 template <class Result, class T, class Policy>
 KESTRIX_MATH_FORCEINLINE Result round_to_integer(const T& v, const Policy& pol, const char* function) {
   static_assert(sizeof(Result) == 8 && std::numeric_limits<Result>::is_signed, "64-bit two's complement target");
   const std::uint64_t m = tools::significand_bits(v);
   const unsigned se = tools::sign_exponent_bits(v);
-  const unsigned above_half = binades_above_half(se);
-  if (KESTRIX_MATH_LIKELY(static_cast<std::int64_t>(m) < 0 && above_half <= 62))
-    return static_cast<Result>(rounded_on_bits(m, se, above_half));
+  const unsigned shift = 16444 - (se & 0x7fff);
+  if (KESTRIX_MATH_LIKELY(static_cast<std::int64_t>(m) < 0 && shift <= 63)) {
+    const std::uint64_t n = (((m >> 1) >> shift) + 1) >> 1;
+    return static_cast<Result>((se & 0x8000) ? 0 - n : n);
+  }
   return round_to_integer_off_common<Result>(v, pol, function);
 }
 
