@@ -236,7 +236,6 @@ std::string field(const outcome& o, form f, int digits) {
   switch (f) {
     case form::hex: return format("%La", o.value);
     case form::bits: return bits_of(o.value);
-    case form::all: return decimal(o.value, digits) + "  " + bits_of(o.value);
     default: return decimal(o.value, digits);
   }
 }
