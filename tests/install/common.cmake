@@ -64,7 +64,7 @@ function(installed_files var libdir build_type calc static map)
     include/kestrix/math/version.h
     ${libdir}/libkestrix_math.so
     ${libdir}/libkestrix_math.so.1
-    ${libdir}/libkestrix_math.so.1.0.0
+    ${libdir}/libkestrix_math.so.${VERSION}
     ${libdir}/cmake/kestrix_math/kestrix_math-config.cmake
     ${libdir}/cmake/kestrix_math/kestrix_math-config-version.cmake
     ${libdir}/cmake/kestrix_math/kestrix_math-targets.cmake
@@ -100,16 +100,16 @@ function(check_library prefix libdir map source)
   set(lib "${prefix}/${libdir}")
   file(READ_SYMLINK "${lib}/libkestrix_math.so" dev_link)
   file(READ_SYMLINK "${lib}/libkestrix_math.so.1" so_link)
-  if(NOT dev_link STREQUAL "libkestrix_math.so.1" OR NOT so_link STREQUAL "libkestrix_math.so.1.0.0")
+  if(NOT dev_link STREQUAL "libkestrix_math.so.1" OR NOT so_link STREQUAL "libkestrix_math.so.${VERSION}")
     message(FATAL_ERROR "link chain: libkestrix_math.so -> ${dev_link}, libkestrix_math.so.1 -> ${so_link}")
   endif()
-  run(dyn COMMAND objdump -p "${lib}/libkestrix_math.so.1.0.0")
+  run(dyn COMMAND objdump -p "${lib}/libkestrix_math.so.${VERSION}")
   if(NOT dyn MATCHES "SONAME +libkestrix_math\\.so\\.1\n")
     message(FATAL_ERROR "SONAME of the installed library is not libkestrix_math.so.1:\n${dyn}")
   endif()
-  run(out COMMAND "${CMAKE_COMMAND}" "-DLIB=${lib}/libkestrix_math.so.1.0.0" "-DMAP=${map}"
+  run(out COMMAND "${CMAKE_COMMAND}" "-DLIB=${lib}/libkestrix_math.so.${VERSION}" "-DMAP=${map}"
       -P "${source}/tests/unit/exported_symbols.cmake")
-  run(out COMMAND "${CMAKE_COMMAND}" "-DLIB=${lib}/libkestrix_math.so.1.0.0"
+  run(out COMMAND "${CMAKE_COMMAND}" "-DLIB=${lib}/libkestrix_math.so.${VERSION}"
       -P "${source}/tests/unit/library_dependencies.cmake")
 endfunction()
 
