@@ -11,7 +11,16 @@
 #ifndef KESTRIX_MATH_H
 #define KESTRIX_MATH_H
 
+#if !defined(__cplusplus) && (!defined(__STDC_VERSION__) || __STDC_VERSION__ < 199901L)
+#error "<kestrix/math.h> needs C99 or later (long long, inline): compile with -std=c99 or a later standard"
+#else
+
+#include <float.h>
 #include <string.h>
+
+#if LDBL_MANT_DIG != 64 || LDBL_MAX_EXP != 16384
+#error "<kestrix/math.h> needs long double to be the x87 80-bit format (LDBL_MANT_DIG 64, LDBL_MAX_EXP 16384): build without -mlong-double-64 or -mlong-double-128"
+#else
 
 /* KESTRIX_MATH_VERSION_MAJOR, _MINOR, _PATCH and KESTRIX_MATH_VERSION: the
  * version of these headers and of the library built with them. */
@@ -190,26 +199,33 @@ long double kestrix_lgammal(long double x) KESTRIX_MATH_NOEXCEPT;
  *   x a negative integer, -inf, a NaN: a NaN: Gamma(x) has no sign. */
 static inline long double kestrix_gammasgnl(long double x) KESTRIX_MATH_NOEXCEPT
 {
+  /* Read from the ten bytes of x alone: no operation of the unit touches
+   * x, so no caller's environment can change the result or trap on it. */
+  static const unsigned char kestrix_nan[10] = {0, 0, 0, 0, 0, 0, 0, 0xc0, 0xff, 0x7f};
+  unsigned char b[10];
   unsigned long long m;
-  unsigned short se;
-  int e;
-  if (x != x) /* NaNs and the encodings the x87 unit rejects */
-    return __builtin_nanl("");
-  if (x > 0)
-    return 1.0L;
-  memcpy(&m, &x, 8);
-  memcpy(&se, (const unsigned char *)&x + 8, 2);
-  if (x == 0)
-    return (se & 0x8000) ? -1.0L : 1.0L;
-  e = (int)(se & 0x7fff) - 16383;
-  if (e < 0) /* -1 < x < 0, subnormals and pseudo-denormals included */
+  unsigned e;
+  long double r;
+  memcpy(b, &x, 10);
+  memcpy(&m, b, 8);
+  e = (b[9] & 0x7fu) * 256u + b[8];
+  if ((e == 0x7fffu && m != 0x8000000000000000ULL) || (e != 0 && (m >> 63) == 0))
+    goto nan; /* NaNs and the encodings the x87 unit rejects */
+  if ((b[9] & 0x80u) == 0 || (e == 0 && m == 0))
+    return (b[9] & 0x80u) ? -1.0L : 1.0L; /* x > 0 (+inf too), +0, -0 */
+  if (e < 16383u) /* -1 < x < 0, subnormals and pseudo-denormals included */
     return -1.0L;
-  if (e >= 63) /* every |x| >= 2^63 is an integer, -inf a pole too */
-    return __builtin_nanl("");
-  if ((m << (e + 1)) == 0) /* no fraction bits: a negative integer */
-    return __builtin_nanl("");
+  e -= 16383u;
+  if (e >= 63u) /* every |x| >= 2^63 is an integer, -inf a pole too */
+    goto nan;
+  if ((m << (e + 1u)) == 0) /* no fraction bits: a negative integer */
+    goto nan;
   /* floor(x) = -(n + 1) with n = floor(|x|): an odd count of poles for even n */
-  return ((m >> (63 - e)) & 1) ? 1.0L : -1.0L;
+  return ((m >> (63u - e)) & 1u) ? 1.0L : -1.0L;
+nan:
+  memset(&r, 0, sizeof r);
+  memcpy(&r, kestrix_nan, 10);
+  return r;
 }
 
 #ifdef __cplusplus
@@ -218,4 +234,6 @@ static inline long double kestrix_gammasgnl(long double x) KESTRIX_MATH_NOEXCEPT
 
 #undef KESTRIX_MATH_NOEXCEPT
 
+#endif /* long double */
+#endif /* C99 */
 #endif /* KESTRIX_MATH_H */

@@ -15,8 +15,12 @@
 #ifndef KESTRIX_MATH_HPP
 #define KESTRIX_MATH_HPP
 
+#include <cfloat>
+
 #if __cplusplus < 201703L
 #error "<kestrix/math.hpp> needs C++17 (-std=c++17); from C++11 on, <kestrix/math.h> declares the entry points"
+#elif LDBL_MANT_DIG != 64 || LDBL_MAX_EXP != 16384
+#error "<kestrix/math.hpp> needs long double to be the x87 80-bit format (LDBL_MANT_DIG 64, LDBL_MAX_EXP 16384): build without -mlong-double-64 or -mlong-double-128"
 #else
 
 #include <kestrix/math.h>
@@ -122,5 +126,5 @@ inline auto call(Args... args) noexcept -> result<decltype(F(args...))> {
 }  // namespace checked
 }  // namespace kestrix
 
-#endif  // C++17
+#endif  // C++17, x87 long double
 #endif  // KESTRIX_MATH_HPP
