@@ -147,7 +147,7 @@ long double kestrix_nextafterl(long double x, long double y) KESTRIX_MATH_NOEXCE
 long double kestrix_nexttowardl(long double x, long double y) KESTRIX_MATH_NOEXCEPT;
 
 /* Error functions. */
-/* kestrix_erfl(x): the error function of x, odd but at zero.
+/* kestrix_erfl(x): the error function of x, odd except at zero (erf(-0) = +0).
  *   x = +-0: +0.
  *   x = +-inf: +-1.
  *   |x| >= 6.400000095367431640625: +-1.
