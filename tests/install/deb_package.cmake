@@ -17,7 +17,10 @@ run(out COMMAND "${CPACK}" -G DEB --config "${BUILD}/CPackConfig.cmake" -B "${WO
     WORKING_DIRECTORY "${WORK}")
 run(arch COMMAND dpkg --print-architecture)
 string(STRIP "${arch}" arch)
-set(version 1.0.0)
+# The upstream version with the Debian revision of debian/changelog.
+file(STRINGS "${SOURCE}/debian/changelog" entry LIMIT_COUNT 1)
+string(REGEX REPLACE "^kestrix-math \\(([^()]+)\\).*" "\\1" version "${entry}")
+string(REGEX REPLACE "-[^-]+$" "" upstream "${version}")
 set(lib_pkg libkestrix-math1)
 set(dev_pkg libkestrix-math-dev)
 set(tools_pkg kestrix-math-tools)
@@ -55,9 +58,10 @@ set(common "Version: ${version}\n" "Architecture: ${arch}\n" "Maintainer: [^\n]+
 expect_control(${lib_pkg} ${common} "Multi-Arch: same\n" "Section: libs\n" "Depends: libc6 \\(>= [0-9.]+\\)\n"
   "Description: special functions on the x87 80-bit long double\n libkestrix_math\\.so\\.1 offers")
 expect_control(${dev_pkg} ${common} "Multi-Arch: same\n" "Section: libdevel\n"
-  "Depends: ${lib_pkg} \\(= ${version}\\)\n" "Description: [^\n]+ \\(development files\\)\n")
+  "Depends: ${lib_pkg} \\(= ${version}\\)\n" "Recommends: libstdc\\+\\+-dev\n"
+  "Description: [^\n]+ \\(development files\\)\n")
 if(CALC)
-  expect_control(${tools_pkg} ${common} "Section: math\n" "Depends: ${lib_pkg} \\(= ${version}\\), libc6 "
+  expect_control(${tools_pkg} ${common} "Section: math\n" "Depends: ${lib_pkg} \\(>= ${upstream}\\), libc6 "
     "Depends: [^\n]*libmpfr6 \\(>= [0-9.]+\\)")
 endif()
 
@@ -81,7 +85,7 @@ foreach(p deb IN ZIP_LISTS packages debs)
 endforeach()
 list(GET debs 0 lib_deb)
 run(shlibs COMMAND dpkg-deb --info "${lib_deb}" shlibs)
-if(NOT shlibs STREQUAL "libkestrix_math 1 ${lib_pkg} (>= ${version})\n")
+if(NOT shlibs STREQUAL "libkestrix_math 1 ${lib_pkg} (>= ${upstream})\n")
   message(FATAL_ERROR "shlibs of ${lib_pkg}: '${shlibs}'")
 endif()
 run(triggers COMMAND dpkg-deb --info "${lib_deb}" triggers)
@@ -103,9 +107,14 @@ foreach(p IN LISTS packages)
   else()
     set(files ${tools_files})
   endif()
-  list(APPEND files share/doc/${p}/copyright share/doc/${p}/changelog.gz)
+  list(APPEND files share/doc/${p}/copyright share/doc/${p}/changelog.Debian.gz share/lintian/overrides/${p})
   list(TRANSFORM files PREPEND usr/)
   run(out COMMAND dpkg -x "${WORK}/out/${p}_${version}_${arch}.deb" "${WORK}/${p}")
+  # The README, above 4 kB, is compressed, as Debian's policy has documents.
+  file(SIZE "${SOURCE}/README.md" readme_size)
+  if(readme_size GREATER 4096)
+    list(TRANSFORM files REPLACE "^(usr/share/doc/kestrix-math/README\\.md)$" "\\1.gz")
+  endif()
   expect_files("${WORK}/${p}" ${files})
   # md5sums covers every file but the links, with the right sums.
   run(md5sums COMMAND dpkg-deb --info "${WORK}/out/${p}_${version}_${arch}.deb" md5sums)
@@ -124,14 +133,19 @@ foreach(p IN LISTS packages)
     message(FATAL_ERROR "md5sums of ${p}:\n ${md5sums}\nnot\n ${regular}")
   endif()
 endforeach()
-file(READ "${WORK}/${lib_pkg}/usr/share/doc/${lib_pkg}/copyright" copyright)
-if(NOT copyright MATCHES "^Format: https://www\\.debian\\.org/doc/packaging-manuals/copyright-format/1\\.0/\n"
-   OR NOT copyright MATCHES "\nCopyright: 2026 the kestrix-math authors\nLicense: Expat\n Permission is hereby granted")
-  message(FATAL_ERROR "copyright of ${lib_pkg}:\n${copyright}")
-endif()
+# copyright and changelog: debian/'s, as the Debian build installs them.
+foreach(p IN LISTS packages)
+  file(READ "${WORK}/${p}/usr/share/doc/${p}/copyright" copyright)
+  file(READ "${SOURCE}/debian/copyright" wanted)
+  run(changelog COMMAND gzip -dc "${WORK}/${p}/usr/share/doc/${p}/changelog.Debian.gz")
+  file(READ "${SOURCE}/debian/changelog" wanted_changelog)
+  if(NOT copyright STREQUAL wanted OR NOT changelog STREQUAL wanted_changelog)
+    message(FATAL_ERROR "the copyright or changelog of ${p} is not debian/'s")
+  endif()
+endforeach()
 
 # The symbols file lists exactly the library's dynamic symbols, each with
-# its version node, as introduced in 1.0.0.
+# its version node, as introduced in 1.0.0 (debian/libkestrix-math1.symbols).
 run(symbols COMMAND dpkg-deb --info "${lib_deb}" symbols)
 string(REGEX MATCHALL "\n [^\n]+" listed "${symbols}")
 list(TRANSFORM listed REPLACE "^\n " "")
@@ -146,7 +160,7 @@ string(REGEX MATCHALL "\n[0-9a-f]+ [^\n]* (KESTRIX_MATH_[0-9.]+) +([A-Za-z_][A-Z
 set(exported)
 foreach(d IN LISTS defined)
   string(REGEX MATCH " (KESTRIX_MATH_[0-9.]+) +([A-Za-z_][A-Za-z0-9_.]*)$" _ "${d}")
-  list(APPEND exported "${CMAKE_MATCH_2}@${CMAKE_MATCH_1} ${version}")
+  list(APPEND exported "${CMAKE_MATCH_2}@${CMAKE_MATCH_1} ${upstream}")
 endforeach()
 list(SORT exported)
 if(NOT listed STREQUAL exported OR exported STREQUAL "")
@@ -157,9 +171,11 @@ endif()
 # --- lintian ---------------------------------------------------------------
 find_program(LINTIAN lintian)
 if(LINTIAN)
-  execute_process(COMMAND "${LINTIAN}" --pedantic --fail-on none ${debs}
+  # No error, no warning, and none of the hardening tags, which are only
+  # informational (bindnow, fortify).
+  execute_process(COMMAND "${LINTIAN}" --pedantic --display-info --fail-on none ${debs}
     OUTPUT_VARIABLE tags ERROR_VARIABLE err RESULT_VARIABLE rc)
-  string(REGEX MATCHALL "(^|\n)[EW]: [^\n]+" faults "${tags}")
+  string(REGEX MATCHALL "(^|\n)([EW]: |[IP]: [^\n]* hardening-)[^\n]+" faults "${tags}")
   if(NOT rc EQUAL 0 OR faults)
     message(FATAL_ERROR "lintian (exit status ${rc}):\n${tags}\n${err}")
   endif()
