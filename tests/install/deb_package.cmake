@@ -9,6 +9,7 @@
 # statically.
 cmake_policy(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+include(${SOURCE}/cmake/DebianCompress.cmake)
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -110,11 +111,16 @@ foreach(p IN LISTS packages)
   list(APPEND files share/doc/${p}/copyright share/doc/${p}/changelog.Debian.gz share/lintian/overrides/${p})
   list(TRANSFORM files PREPEND usr/)
   run(out COMMAND dpkg -x "${WORK}/out/${p}_${version}_${arch}.deb" "${WORK}/${p}")
-  # The README, above 4 kB, is compressed, as Debian's policy has documents.
-  file(SIZE "${SOURCE}/README.md" readme_size)
-  if(readme_size GREATER 4096)
-    list(TRANSFORM files REPLACE "^(usr/share/doc/kestrix-math/README\\.md)$" "\\1.gz")
-  endif()
+  # The documents compressed as Debian's policy has them.
+  set(packed)
+  foreach(f IN LISTS files)
+    if(f MATCHES "^usr/share/doc/kestrix-math/(.*)$")
+      file(SIZE "${SOURCE}/${CMAKE_MATCH_1}" size)
+      kestrix_deb_compressed(f "${f}" ${size})
+    endif()
+    list(APPEND packed "${f}")
+  endforeach()
+  set(files ${packed})
   expect_files("${WORK}/${p}" ${files})
   # md5sums covers every file but the links, with the right sums.
   run(md5sums COMMAND dpkg-deb --info "${WORK}/out/${p}_${version}_${arch}.deb" md5sums)
