@@ -37,8 +37,10 @@ if(PART STREQUAL "docs")
   # file names, "kestrix-math X.Y.Z" (man page footers, kestrix-calc
   # --version), a dependency on exactly this version, the printed version.
   set(v "([0-9]+\\.[0-9]+\\.[0-9]+)")
-  set(patterns "\\.so\\.${v}" "_${v}_[a-z0-9]+\\.deb" "kestrix-math-${v}\\.tar"
-               "kestrix-math\\)? ${v}" "\\(= ${v}\\)" "prints[^\n]*`${v}`" "for ${v}\\)")
+  # (a package's version may carry its Debian revision: 1.0.0-1)
+  set(rev "(-[0-9A-Za-z.+~]+)?")
+  set(patterns "\\.so\\.${v}" "_${v}${rev}_[a-z0-9]+\\.deb" "kestrix-math-${v}\\.tar"
+               "kestrix-math\\)? ${v}" "\\(= ${v}${rev}\\)" "prints[^\n]*`${v}`" "for ${v}\\)")
   file(GLOB docs "${SOURCE}/*.md" "${SOURCE}/docs/*.md" "${SOURCE}/docs/*.1" "${SOURCE}/python/README.md")
   list(REMOVE_ITEM docs "${SOURCE}/NEWS.md")
   set(seen 0)
