@@ -6,7 +6,9 @@ in an installed share/doc folder:
   - with --worst-cases, the README's table of worst known errors is the
     largest error of each function over its relative ranges in that file;
   - with --scripts, CONTRIBUTING.md's table of scripts has a row for every
-    script of that folder.
+    script of that folder;
+  - with --ctest and --build, its table of test labels has a row for every
+    label of that build's tests.
 
   check_docs.py [--wide FILE]... ROOT [FILE...]
       the files relative to ROOT (none: every *.md under it); a --wide FILE
@@ -17,6 +19,7 @@ import argparse
 import csv
 import os
 import re
+import subprocess
 import sys
 import unicodedata
 
@@ -110,11 +113,26 @@ def check_scripts(root, folder, problems):
             problems.append("CONTRIBUTING.md: the table of scripts has no row for scripts/%s" % script)
 
 
+def check_labels(root, ctest, build, problems):
+    run = subprocess.run([ctest, "--test-dir", build, "--print-labels"], capture_output=True, text=True)
+    if run.returncode != 0 or "All Labels:" not in run.stdout:
+        problems.append("ctest --print-labels in %s failed: %s" % (build, run.stdout + run.stderr))
+        return
+    labels = run.stdout.split("All Labels:", 1)[1].split()
+    with open(os.path.join(root, "CONTRIBUTING.md"), encoding="utf-8") as f:
+        text = f.read()
+    for label in labels:
+        if "\n| `%s` |" % label not in text:
+            problems.append("CONTRIBUTING.md: the table of test labels has no row for %s" % label)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--worst-cases")
     parser.add_argument("--wide", action="append", default=[])
     parser.add_argument("--scripts")
+    parser.add_argument("--ctest")
+    parser.add_argument("--build")
     parser.add_argument("root")
     parser.add_argument("files", nargs="*")
     args = parser.parse_args()
@@ -129,6 +147,8 @@ def main():
         check_worst_cases(args.root, "README.md", args.worst_cases, problems)
     if args.scripts:
         check_scripts(args.root, args.scripts, problems)
+    if args.ctest:
+        check_labels(args.root, args.ctest, args.build, problems)
     for p in problems:
         print(p)
     print("%d files checked, %d problems" % (len(files), len(problems)))
