@@ -2,6 +2,7 @@
 # each function's declaration in include/kestrix/math.h, from
 # docs/functions.json and the worst cases of tests/accuracy/worst_cases.csv,
 # or checks that they are current; the prose around them is written by hand.
+#   <!-- generated: terms -->         the terms the texts use, defined
 #   <!-- generated: errno kinds -->   each kind of report, its value, and
 #                                      every case of every function that
 #                                      makes it
@@ -217,11 +218,23 @@ foreach(d RANGE ${last})
   string(APPEND region_departures "${item}")
 endforeach()
 
+# --- terms -----------------------------------------------------------------------
+set(region_terms "")
+table_length(n_terms terms)
+math(EXPR last "${n_terms} - 1")
+foreach(i RANGE ${last})
+  table_get(term terms ${i} term)
+  table_get(means terms ${i} means)
+  hold(item "**${term}**: ${means}.")
+  wrap(item "${item}" "- " "  ")
+  string(APPEND region_terms "${item}")
+endforeach()
+
 # --- the file --------------------------------------------------------------------
 set(file "${SOURCE}/docs/reference.md")
 file(READ "${file}" old)
 set(new "${old}")
-foreach(region IN ITEMS "errno kinds" functions departures)
+foreach(region IN ITEMS terms "errno kinds" functions departures)
   string(REPLACE " " "_" key "${region}")
   set(body "${region_${key}}")
   string(REPLACE "@SEMI@" ";" body "${body}")
