@@ -13,7 +13,9 @@ are timed in blocks of 65536, the ufunc and the C loop one after the other
 on each block, and each block's time is the fastest of --repeat runs: the
 ratios come from one run under the same machine load. Prints two Markdown
 tables and the targets: ufunc <= 1.10 x C loop + 2 ns (both faces), and
-mpmath / ufunc >= 10.
+mpmath / ufunc >= 10. A third table: the float64 ufunc against the long
+double one on the same values (target <= 1.05) and, for the exact functions,
+against NumPy's own on float64 (target <= 3).
 
 Run with Debian's interpreter and the package on the path, e.g. from the
 build tree of scripts/test:
@@ -157,6 +159,39 @@ def measure_float64(f, calls, rng, n, repeat, sample):
     return ufunc_ns, c_ns, python_ns
 
 
+# NumPy's own function for each exact function of the package (round: NumPy's
+# nearest-integer rounding, whose halfway cases go to even).
+NUMPY_OWN = {"trunc": np.trunc, "round": np.rint, "copysign": np.copysign, "fmax": np.fmax, "fmin": np.fmin}
+
+
+def measure_faces(f, rng, n, repeat):
+    """ns per element of the ufunc on float64 arguments, of the ufunc on the
+    same values as long double, and of NumPy's own function on the float64
+    arguments (None where NumPy has none), timed block by block in turn,
+    each block's time the fastest of `repeat`."""
+    interval, _ = CASES[f.name]
+    u = getattr(km, f.name)
+    args64 = [arguments(rng, interval, n).astype(np.float64) for _ in range(u.nin)]
+    args_ld = [a.astype(LD) for a in args64]
+    sides = [(u, args64, np.empty(n)), (u, args_ld, np.empty(n, LD))]
+    if f.name in NUMPY_OWN:
+        sides.append((NUMPY_OWN[f.name], args64, np.empty(n)))
+    blocks = [slice(s, min(s + BLOCK, n)) for s in range(0, n, BLOCK)]
+    best = [[float("inf")] * len(blocks) for _ in sides]
+    with np.errstate(all="ignore"):
+        for fn, args, out in sides:
+            fn(*args, out=out)
+        for _ in range(repeat):
+            for j, b in enumerate(blocks):
+                for k, (fn, args, out) in enumerate(sides):
+                    block_args = [a[b] for a in args]
+                    start = time.perf_counter_ns()
+                    fn(*block_args, out=out[b])
+                    best[k][j] = min(best[k][j], time.perf_counter_ns() - start)
+    ns = [sum(t) / n for t in best]
+    return ns[0], ns[1], ns[2] if len(ns) > 2 else None
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--elements", type=int, default=10**6)
@@ -169,7 +204,7 @@ def main():
     rng = np.random.default_rng(20261221)
     with tempfile.TemporaryDirectory() as tmp:
         calls = direct.build_helper(tmp)
-        rows, rows64, misses = [], [], []
+        rows, rows64, faces, misses = [], [], [], []
         for f in km.FUNCTIONS:
             if options.only and f.name not in options.only:
                 continue
@@ -192,6 +227,13 @@ def main():
                                                         options.python_sample)
             python = f" {python_ns:.1f} | {python_ns / ufunc_ns:.2f} |" if python_ns else " - | - |"
             rows64.append(row(f.name + " (float64)", ufunc_ns, c_ns) + python)
+            d_ns, g_ns, own_ns = measure_faces(f, rng, options.elements, options.repeat)
+            own = f" {own_ns:.2f} | {d_ns / own_ns:.2f} |" if own_ns else " - | - |"
+            faces.append(f"| {f.name} | {d_ns:.2f} | {g_ns:.2f} | {d_ns / g_ns:.3f} |" + own)
+            if d_ns > 1.05 * g_ns:
+                misses.append(f"{f.name}: float64 / long double {d_ns / g_ns:.3f} > 1.05")
+            if own_ns and d_ns > 3 * own_ns:
+                misses.append(f"{f.name}: float64 / NumPy's own {d_ns / own_ns:.2f} > 3")
 
     print(f"{options.elements} contiguous elements, in blocks of {BLOCK}, each the fastest of "
           f"{options.repeat} runs; "
@@ -207,6 +249,14 @@ def main():
           "| ufunc - C (ns) | target: 1.10 C + 2 | Python loop over math ns/element | Python loop/ufunc |")
     print("|---|---|---:|---:|---:|---:|---:|---:|---:|")
     print("\n".join(rows64))
+    print()
+    print("The float64 face against the long double one on the same values, and the exact functions "
+          "against NumPy's own (np.trunc, np.rint, np.copysign, np.fmax, np.fmin); targets: "
+          "float64 / long double <= 1.05, float64 / NumPy <= 3.\n")
+    print("| function | float64 ns/element | long double ns/element | float64 / long double "
+          "| NumPy's own ns/element | float64 / NumPy |")
+    print("|---|---:|---:|---:|---:|---:|")
+    print("\n".join(faces))
     print()
     print("targets met by every function" if not misses else "targets missed:\n  " + "\n  ".join(misses))
     return 0

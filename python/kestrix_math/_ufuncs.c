@@ -41,6 +41,7 @@
 #include <kestrix/math.h>
 
 #include <dlfcn.h>
+#include <emmintrin.h>
 #include <errno.h>
 #include <float.h>
 #include <math.h>
@@ -109,6 +110,7 @@ static inline void scope_leave(report_scope *s, unsigned reports) {
 typedef struct {
   void *entry; /* the entry point */
   unsigned flags;
+  int exact; /* the exact function computed in narrow types (exact_kind), or -1 */
 } entry_data;
 
 /* The NumPy error of one report with a long double result. The library
@@ -156,52 +158,260 @@ typedef long double (*fn_gg_g)(long double, long double);
 typedef long (*fn_g_l)(long double);
 typedef long long (*fn_g_q)(long double);
 
-/* The one- and two-argument loops over elements of type T, NumPy character
- * C. Loads of long double are fld of ten bytes, exact for every encoding,
- * signalling NaNs and unnormals included; loads of double and float into
- * long double are exact. */
+/* Passing an element to the entry point. A long double argument travels in
+ * memory; converted from a double or float by the x87 unit (fld) it would
+ * reach the entry point's slot by a 10-byte store (fstpt), which the entry
+ * point's own 8-byte loads of its argument cannot take from the store
+ * buffer: they wait for it to retire. So the narrow elements are converted
+ * on their bits, exactly as fld converts them (a signalling NaN quieted,
+ * its payload and sign kept; a subnormal normalised), and the two halves of
+ * the slot are passed as the calling convention's stack words: the entry
+ * point called as a function of six integer arguments, which travel in
+ * registers and which it ignores, and then one 8-byte integer per half of
+ * each long double slot. A long double element is passed from where it
+ * lies, by integer moves. */
+typedef uint64_t word;
+typedef long double (*fn_w_g)(word, word, word, word, word, word, word, word);
+typedef long double (*fn_ww_g)(word, word, word, word, word, word, word, word, word, word);
+
+typedef struct {
+  word m, se;
+} slot;
+
+static inline slot slot_of_bits(uint64_t sign, unsigned e, uint64_t frac, unsigned emax, int bias,
+                                int frac_bits) {
+  slot s;
+  if (__builtin_expect(e - 1u < emax - 1u, 1)) { /* normal */
+    s.m = (UINT64_C(1) << 63) | (frac << (63 - frac_bits));
+    s.se = sign | (word)(e - bias + 16383);
+  } else if (e == emax) { /* infinity, NaN (quieted) */
+    s.m = (UINT64_C(1) << 63) | (frac << (63 - frac_bits)) | (frac ? UINT64_C(1) << 62 : 0);
+    s.se = sign | 0x7fff;
+  } else if (frac) { /* subnormal: frac 2^(1 - bias - frac_bits), normalised */
+    const int z = __builtin_clzll(frac);
+    s.m = frac << z;
+    s.se = sign | (word)(16383 + 63 + 1 - bias - frac_bits - z);
+  } else {
+    s.m = 0;
+    s.se = sign;
+  }
+  return s;
+}
+
+static inline slot slot_of_d(const char *p) {
+  uint64_t b;
+  memcpy(&b, p, 8);
+  return slot_of_bits((b >> 48) & 0x8000, (unsigned)(b >> 52) & 0x7ff, b & ((UINT64_C(1) << 52) - 1), 0x7ff,
+                      1023, 52);
+}
+
+static inline slot slot_of_f(const char *p) {
+  uint32_t b;
+  memcpy(&b, p, 4);
+  return slot_of_bits((b >> 16) & 0x8000, (b >> 23) & 0xff, b & ((UINT32_C(1) << 23) - 1), 0xff, 127, 23);
+}
+
+static inline long double call_g(const void *entry, const char *x) { return ((fn_g_g)entry)(*(const long double *)x); }
+static inline long double call_gg(const void *entry, const char *x, const char *y) {
+  return ((fn_gg_g)entry)(*(const long double *)x, *(const long double *)y);
+}
+#define NARROW_CALLS(C)                                                                                  \
+  static inline long double call_##C(const void *entry, const char *x) {                               \
+    const slot a = slot_of_##C(x);                                                                      \
+    return ((fn_w_g)entry)(a.m, a.se, a.m, a.se, a.m, a.se, a.m, a.se);                                 \
+  }                                                                                                     \
+  static inline long double call_##C##C(const void *entry, const char *x, const char *y) {             \
+    const slot a = slot_of_##C(x), b = slot_of_##C(y);                                                  \
+    return ((fn_ww_g)entry)(a.m, a.se, a.m, a.se, a.m, a.se, a.m, a.se, b.m, b.se);                     \
+  }
+NARROW_CALLS(d)
+NARROW_CALLS(f)
+
+/* One element of the one- and two-argument loops over elements of type T,
+ * NumPy character C: the entry point's result rounded once to T, its report
+ * (or the rounding's) added to *reports. Loads of long double are fld of ten
+ * bytes, exact for every encoding, signalling NaNs and unnormals included;
+ * the narrow elements are converted exactly (call_<c>). */
+#define REAL_ELEMENTS(C, T)                                                                            \
+  static inline void one_##C(const entry_data *d, const char *in, char *out, report_scope *scope,     \
+                             unsigned *reports) {                                                     \
+    const long double r = call_##C(d->entry, in);                                                     \
+    const T o = (T)r;                                                                                 \
+    if (__builtin_expect((*scope->errno_slot != 0) | outside_##C(o), 0)) {                            \
+      *reports |= element_report(*scope->errno_slot, r, o, d->flags, isfinite(*(const T *)in));       \
+      *scope->errno_slot = 0;                                                                         \
+    }                                                                                                 \
+    *(T *)out = o;                                                                                    \
+  }                                                                                                   \
+  static inline void two_##C(const entry_data *d, const char *in1, const char *in2, char *out,        \
+                             report_scope *scope, unsigned *reports) {                                \
+    const long double r = call_##C##C(d->entry, in1, in2);                                            \
+    const T o = (T)r;                                                                                 \
+    if (__builtin_expect((*scope->errno_slot != 0) | outside_##C(o), 0)) {                            \
+      *reports |= element_report(*scope->errno_slot, r, o, d->flags, 0);                              \
+      *scope->errno_slot = 0;                                                                         \
+    }                                                                                                 \
+    *(T *)out = o;                                                                                    \
+  }
+
 #define REAL_LOOPS(C, T)                                                                                \
+  REAL_ELEMENTS(C, T)                                                                                   \
   static void loop_##C(char **args, npy_intp const *dimensions, npy_intp const *steps, void *data) {    \
     const entry_data *d = data;                                                                         \
-    const fn_g_g f = (fn_g_g)d->entry;                                                                  \
     const npy_intp n = dimensions[0], is = steps[0], os = steps[1];                                     \
     char *in = args[0], *out = args[1];                                                                 \
     unsigned reports = 0;                                                                               \
     report_scope scope;                                                                                 \
     scope_enter(&scope);                                                                                \
-    for (npy_intp i = 0; i < n; ++i, in += is, out += os) {                                             \
-      const long double r = f(*(const T *)in);                                                          \
-      const T o = (T)r;                                                                                 \
-      if (__builtin_expect((*scope.errno_slot != 0) | outside_##C(o), 0)) {                             \
-        reports |= element_report(*scope.errno_slot, r, o, d->flags, isfinite(*(const T *)in));         \
-        *scope.errno_slot = 0;                                                                          \
-      }                                                                                                 \
-      *(T *)out = o;                                                                                    \
-    }                                                                                                   \
+    for (npy_intp i = 0; i < n; ++i, in += is, out += os) one_##C(d, in, out, &scope, &reports);        \
     scope_leave(&scope, reports);                                                                       \
   }                                                                                                     \
   static void loop_##C##C(char **args, npy_intp const *dimensions, npy_intp const *steps, void *data) { \
     const entry_data *d = data;                                                                         \
-    const fn_gg_g f = (fn_gg_g)d->entry;                                                                \
     const npy_intp n = dimensions[0], is1 = steps[0], is2 = steps[1], os = steps[2];                    \
     char *in1 = args[0], *in2 = args[1], *out = args[2];                                                \
     unsigned reports = 0;                                                                               \
     report_scope scope;                                                                                 \
     scope_enter(&scope);                                                                                \
-    for (npy_intp i = 0; i < n; ++i, in1 += is1, in2 += is2, out += os) {                               \
-      const long double r = f(*(const T *)in1, *(const T *)in2);                                        \
-      const T o = (T)r;                                                                                 \
-      if (__builtin_expect((*scope.errno_slot != 0) | outside_##C(o), 0)) {                             \
-        reports |= element_report(*scope.errno_slot, r, o, d->flags, 0);                                \
-        *scope.errno_slot = 0;                                                                          \
-      }                                                                                                 \
-      *(T *)out = o;                                                                                    \
-    }                                                                                                   \
+    for (npy_intp i = 0; i < n; ++i, in1 += is1, in2 += is2, out += os)                                 \
+      two_##C(d, in1, in2, out, &scope, &reports);                                                      \
     scope_leave(&scope, reports);                                                                       \
   }
 REAL_LOOPS(g, long double)
 REAL_LOOPS(d, double)
 REAL_LOOPS(f, float)
+
+/* The exact functions on double and float, computed in the element's own
+ * type where that gives the library's bits: the result of each is exact (an
+ * integer, or one of the arguments with a sign moved), so rounding the long
+ * double result to the element type changes nothing, and for these elements
+ * the method reports nothing. They are
+ *   trunc, round   a finite x: below 2^52 (2^23 for float) in magnitude the
+ *                  integer part of |x| with x's sign (trunc of (-1, 0) is
+ *                  -0); round steps away from zero when the exact remainder
+ *                  is at least one half, and gives +0 for |x| < 0.5
+ *                  whatever the sign, as the method does; above, x is
+ *                  integral already;
+ *   copysign       a finite x: x's magnitude with y's sign bit (y's sign
+ *                  survives the conversion, a NaN's included);
+ *   fmax, fmin     two finite arguments: the comparison of the method, x
+ *                  when they compare equal (fmax(-0, +0) is -0).
+ * Every other element (NaNs, infinities) goes through the entry point as
+ * in the generic loop, with the same value, report and NumPy error. The
+ * first pass is free of branches on the data; the second, taken only where
+ * the first met such an element, redoes those through the entry point. The
+ * flags of the first pass's arithmetic (inexact, invalid for a comparison
+ * with a NaN) are dropped with the rest at the scope's end. */
+enum exact_kind { EXACT_TRUNC, EXACT_ROUND, EXACT_COPYSIGN, EXACT_FMAX, EXACT_FMIN };
+
+/* The floors below, on SSE2 registers: the correction's comparison as a
+ * mask, since a branch on it is as unpredictable as the data. */
+static inline double floor_d(double a) {
+  const __m128d v = _mm_set_sd(a), limit = _mm_set_sd(0x1p52);
+  const __m128d t = _mm_sub_sd(_mm_add_sd(v, limit), limit);
+  return _mm_cvtsd_f64(_mm_sub_sd(t, _mm_and_pd(_mm_cmpgt_sd(t, v), _mm_set_sd(1.0))));
+}
+static inline float floor_f(float a) {
+  const __m128 v = _mm_set_ss(a), limit = _mm_set_ss(0x1p23f);
+  const __m128 t = _mm_sub_ss(_mm_add_ss(v, limit), limit);
+  return _mm_cvtss_f32(_mm_sub_ss(t, _mm_and_ps(_mm_cmpgt_ss(t, v), _mm_set_ss(1.0f))));
+}
+
+/* floor(a) of 0 <= a < 2^(mantissa bits), to nearest or not: adding the
+ * power of two rounds a to one of its integral neighbours, the subtraction
+ * is exact, and a step of one corrects a neighbour above a. trunc and round
+ * of x from it, x's sign bit put back (bitwise: a zero keeps it); round adds
+ * one when the exact remainder is at least one half, and + 0 turns the -0 of
+ * (-0.5, 0) into the method's +0. The fast pass runs under the default
+ * MXCSR, so that no caller's denormals-are-zero changes a comparison. */
+#define EXACT_LOOPS(C, T, UINT, LIMIT)                                                                  \
+  /* a if c, else b, as a mask on the bits: no branch on the data. */                                  \
+  static inline T select_##C(int c, T a, T b) {                                                         \
+    UINT ua, ub;                                                                                        \
+    memcpy(&ua, &a, sizeof ua);                                                                         \
+    memcpy(&ub, &b, sizeof ub);                                                                         \
+    const UINT m = (UINT)0 - (UINT)c;                                                                   \
+    ua = (ua & m) | (ub & ~m);                                                                          \
+    memcpy(&a, &ua, sizeof a);                                                                          \
+    return a;                                                                                           \
+  }                                                                                                     \
+  static inline int finite_##C(T x) {                                                                   \
+    UINT b;                                                                                             \
+    memcpy(&b, &x, sizeof b);                                                                           \
+    return (b & EXPONENT_MASK_##C) != EXPONENT_MASK_##C;                                                \
+  }                                                                                                     \
+  static inline T exact_one_##C(int kind, T x) {                                                        \
+    const T a = COPYSIGN_##C(x, 1);                                                                     \
+    const int small = a < LIMIT;                                                                        \
+    const T t = floor_##C(select_##C(small, a, 0));                                                     \
+    if (kind == EXACT_TRUNC) return select_##C(small, COPYSIGN_##C(t, x), x);                           \
+    const T r = COPYSIGN_##C(t + (T)(a - t >= (T)0.5), x) + 0;                                          \
+    return select_##C(small, r, x);                                                                     \
+  }                                                                                                     \
+  static inline T exact_two_##C(int kind, T x, T y) {                                                   \
+    if (kind == EXACT_COPYSIGN) return COPYSIGN_##C(x, y);                                              \
+    if (kind == EXACT_FMAX) return select_##C(x < y, y, x);                                             \
+    return select_##C(y < x, y, x);                                                                     \
+  }                                                                                                     \
+  /* One kind's fast pass, unswitched; an element that is no ordinary one   \
+   * keeps its output as it was (its input, where the output is an input). \
+   */                                                                                                   \
+  static inline __attribute__((always_inline)) int fast_pass_##C(int kind, npy_intp n, const char *p,   \
+                                                                 npy_intp is1, const char *q,           \
+                                                                 npy_intp is2, char *o, npy_intp os) {  \
+    int special = 0;                                                                                    \
+    for (npy_intp i = 0; i < n; ++i, p += is1, q += is2, o += os) {                                     \
+      const T x = *(const T *)p, y = *(const T *)q;                                                     \
+      int ordinary = finite_##C(x);                                                                     \
+      if (kind >= EXACT_FMAX) ordinary &= finite_##C(y);                                                \
+      const T r = kind <= EXACT_ROUND ? exact_one_##C(kind, x) : exact_two_##C(kind, x, y);             \
+      special |= !ordinary;                                                                             \
+      *(T *)o = select_##C(ordinary, r, *(T *)o);                                                       \
+    }                                                                                                   \
+    return special;                                                                                     \
+  }                                                                                                     \
+  static void exact_##C(char **args, npy_intp const *dimensions, npy_intp const *steps, void *data) {   \
+    const entry_data *d = data;                                                                         \
+    const int two = d->exact >= EXACT_COPYSIGN;                                                         \
+    const npy_intp n = dimensions[0], is1 = steps[0], is2 = two ? steps[1] : 0, os = steps[two ? 2 : 1]; \
+    char *in1 = args[0], *in2 = two ? args[1] : args[0], *out = args[two ? 2 : 1];                      \
+    unsigned reports = 0;                                                                               \
+    report_scope scope;                                                                                 \
+    scope_enter(&scope);                                                                                \
+    const unsigned int default_mxcsr = 0x1f80;                                                          \
+    __asm__ volatile("ldmxcsr %0" : : "m"(default_mxcsr));                                              \
+    int special;                                                                                        \
+    switch (d->exact) {                                                                                 \
+      case EXACT_TRUNC: special = fast_pass_##C(EXACT_TRUNC, n, in1, is1, in2, is2, out, os); break;    \
+      case EXACT_ROUND: special = fast_pass_##C(EXACT_ROUND, n, in1, is1, in2, is2, out, os); break;    \
+      case EXACT_COPYSIGN: special = fast_pass_##C(EXACT_COPYSIGN, n, in1, is1, in2, is2, out, os); break; \
+      case EXACT_FMAX: special = fast_pass_##C(EXACT_FMAX, n, in1, is1, in2, is2, out, os); break;      \
+      default: special = fast_pass_##C(EXACT_FMIN, n, in1, is1, in2, is2, out, os); break;              \
+    }                                                                                                   \
+    __asm__ volatile("ldmxcsr %0" : : "m"(scope.mxcsr));                                                \
+    for (npy_intp i = 0; special && i < n; ++i, in1 += is1, in2 += is2, out += os) {                    \
+      const T x = *(const T *)in1, y = *(const T *)in2;                                                 \
+      if (finite_##C(x) && (!two || d->exact == EXACT_COPYSIGN || finite_##C(y))) continue;             \
+      if (two) two_##C(d, in1, in2, out, &scope, &reports);                                             \
+      else one_##C(d, in1, out, &scope, &reports);                                                      \
+    }                                                                                                   \
+    scope_leave(&scope, reports);                                                                       \
+  }
+#define EXPONENT_MASK_d UINT64_C(0x7ff0000000000000)
+#define EXPONENT_MASK_f UINT32_C(0x7f800000)
+#define COPYSIGN_d __builtin_copysign
+#define COPYSIGN_f __builtin_copysignf
+EXACT_LOOPS(d, double, uint64_t, 0x1p52)
+EXACT_LOOPS(f, float, uint32_t, 0x1p23f)
+
+/* The exact function an entry point computes, or -1. */
+static int exact_kind_of(const char *symbol) {
+  static const char *const symbols[] = {"kestrix_truncl", "kestrix_roundl", "kestrix_copysignl", "kestrix_fmaxl",
+                                        "kestrix_fminl"};
+  for (int k = 0; k < (int)(sizeof symbols / sizeof symbols[0]); ++k)
+    if (strcmp(symbols[k], symbol) == 0) return k;
+  return -1;
+}
 
 /* lround and llround report only rounding errors (ERANGE): invalid. */
 #define INTEGER_LOOP(NAME, FN, TYPE)                                                             \
@@ -382,6 +592,13 @@ static PyObject *make_ufunc(PyObject *self, PyObject *args) {
   const int count = fill_loops(s, signature, types);
   s->entry.entry = count > 0 ? find_entry(library, symbol) : NULL;
   s->entry.flags = flags;
+  s->entry.exact = exact_kind_of(symbol);
+  if (s->entry.exact >= 0)
+    for (int k = 0; k < count; ++k) {
+      const char t = s->types[k * (strchr(signature, '-') - signature + 1)];
+      if (t == NPY_DOUBLE) s->loops[k] = exact_d;
+      if (t == NPY_FLOAT) s->loops[k] = exact_f;
+    }
   if (!s->entry.entry) {
     Py_DECREF(capsule); /* frees s */
     return NULL;
