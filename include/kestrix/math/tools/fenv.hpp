@@ -74,7 +74,18 @@ KESTRIX_MATH_FORCEINLINE bool x87_default(std::uint16_t cw) {
   return (cw & x87_control_bits) == (x87_default_control & x87_control_bits);
 }
 
-KESTRIX_MATH_FORCEINLINE bool default_environment() { return x87_default(x87_control_word()); }
+// The test at the top of every entry point. The word is stored just below
+// the stack pointer, in the red zone, and read back within the one asm
+// statement: an entry point then needs no stack frame for it, and one whose
+// work ends in a platform call (log1p) keeps its tail jump. At the top of an
+// entry point nothing of the compiler's lives in the red zone yet. The
+// memory clobber keeps every load of an argument after the test: an x87
+// load would meet a caller's pending unmasked exception in the library.
+KESTRIX_MATH_FORCEINLINE bool default_environment() {
+  unsigned cw;
+  __asm__ volatile("fnstcw -2(%%rsp)\n\tmovzwl -2(%%rsp), %0" : "=r"(cw) : : "memory");
+  return x87_default(static_cast<std::uint16_t>(cw));
+}
 
 KESTRIX_MATH_FORCEINLINE std::uint32_t mxcsr() {
   std::uint32_t m;
@@ -153,6 +164,21 @@ __attribute__((noipa, cold)) R call_in_default_environment(R (*entry)(A...), con
   return r;
 }
 
+// The entry point's way there: its arguments passed on by value, copied from
+// its own slots by integer moves (no x87 load), so that the entry point
+// itself never takes their address. An entry point whose argument's address
+// escapes can make no tail call, and log1p's ends in one to the platform.
+template <class R, class... A>
+__attribute__((noinline, cold)) R call_in_default_environment_by_value(R (*entry)(A...), A... a) {
+  return call_in_default_environment(entry, a...);
+}
+
+// The arguments held in their slots up to the test: no x87 load of one is
+// moved above it (an argument whose address is not taken is the compiler's
+// to load where it likes).
+template <class T> KESTRIX_MATH_FORCEINLINE void hold_in_memory_one(T& a) { __asm__ volatile("" : "+m"(a)); }
+template <class... A> KESTRIX_MATH_FORCEINLINE void hold_in_memory(A&... a) { (hold_in_memory_one(a), ...); }
+
 // f() under the default MXCSR, and the caller's back, flags included: for a
 // platform call that computes in SSE. The caller's own MXCSR runs it as it
 // stands.
@@ -174,7 +200,14 @@ template <class F> KESTRIX_MATH_FORCEINLINE auto with_default_mxcsr(F f) -> decl
 // default one and returned from here. entry is the entry point itself, the
 // rest its arguments.
 #define KESTRIX_MATH_IN_DEFAULT_ENVIRONMENT(entry, ...)                          \
+  ::kestrix::math::tools::hold_in_memory(__VA_ARGS__);                           \
+  KESTRIX_MATH_IN_DEFAULT_ENVIRONMENT_TAIL(entry, __VA_ARGS__)
+
+// The same test for an entry point whose common path reads its arguments as
+// integers only and ends in a tail call (log1p): held in memory, an argument
+// would be addressable, which rules the tail call out.
+#define KESTRIX_MATH_IN_DEFAULT_ENVIRONMENT_TAIL(entry, ...)                     \
   if (KESTRIX_MATH_UNLIKELY(!::kestrix::math::tools::default_environment())) \
-  return ::kestrix::math::tools::call_in_default_environment(entry, __VA_ARGS__)
+  return ::kestrix::math::tools::call_in_default_environment_by_value(entry, __VA_ARGS__)
 
 #endif

@@ -10,6 +10,6 @@ template <class T> KESTRIX_MATH_FORCEINLINE typename kestrix::math::tools::promo
 }  // namespace c_policies
 
 extern "C" KESTRIX_MATH_EXPORT long double kestrix_log1pl(long double x) noexcept {
-  KESTRIX_MATH_IN_DEFAULT_ENVIRONMENT(kestrix_log1pl, x);
+  KESTRIX_MATH_IN_DEFAULT_ENVIRONMENT_TAIL(kestrix_log1pl, x);
   return c_policies::log1p(x);
 }
