@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "entry_points.hpp"
+#include "../tests/support/environments.hpp"
 
 namespace kestrix_harness {
 
@@ -263,6 +264,49 @@ template <class F> void check_binary(long double x, long double y, F&& report) {
     if (!finite(r) || ordinal(r) != ordinal(x) + (up ? 1 : -1)) fail("not exactly one representable step");
     if (r == 0 && sign(r)) fail("a step onto zero gives -0");
     if (pseudo_denormal(r)) fail("result is a pseudo-denormal");
+  }
+}
+
+// The same calls in the caller's environment e: each must give the bits and
+// errno of the default environment (nextafter's step from a zero is LDBL_MIN
+// where MXCSR flushes or zeroes denormals) and return with e's control words
+// and, where e's x87 word is not the default, the caller's clear x87 flags.
+// arity 1: the one-argument entry points, the classification exports and
+// gammasgn at x; arity 2: the two-argument ones at (x, y).
+template <class F> void check_in_environment(long double x, long double y, int arity, const environment& e,
+                                             F&& report) {
+  auto compare = [&](const char* name, auto call, bool next_step) {
+    int want_e, got_e;
+    note_call(name, e, &x, arity == 2 ? &y : nullptr);
+    long double want = with_errno(call, &want_e);
+    enter(e);
+    long double got = with_errno(call, &got_e);
+    const words after = read_words();
+    leave();
+    const pattern w = bits_of(want);
+    if (next_step && flushes_denormals(e) && (bits_of(x).se & 0x7fff) == 0 && bits_of(x).m == 0 && w.m == 1 &&
+        (w.se & 0x7fff) == 0)
+      want = make(static_cast<std::uint16_t>((w.se & 0x8000) | 1), integer_bit);
+    auto fail = [&](const char* what) { report(violation{name, what, x, y, got, got_e}); };
+    if (!same_bits(got, want)) fail(e.name);
+    if (got_e != want_e) fail("errno differs from the default environment's");
+    if (after.x87 != e.x87) fail("the caller's x87 control word changed");
+    if ((after.mxcsr & 0xffc0) != e.mxcsr) fail("the caller's MXCSR changed");
+    if ((e.x87 & 0x0f3f) != 0x033f && (after.status & 0xff) != 0) fail("the caller's x87 status flags changed");
+  };
+  if (arity == 1) {
+    std::size_t nu, nc;
+    const unary* us = unaries(&nu);
+    const classifier* cs = classifiers(&nc);
+    for (std::size_t i = 0; i < nu; ++i) compare(us[i].name, [&] { return us[i].fn(x); }, false);
+    for (std::size_t i = 0; i < nc; ++i)
+      compare(cs[i].name, [&] { return static_cast<long double>(cs[i].fn(x)); }, false);
+    compare("gammasgn", [&] { return kestrix_gammasgnl(x); }, false);
+  } else {
+    std::size_t nb;
+    const binary* bs = binaries(&nb);
+    for (std::size_t i = 0; i < nb; ++i)
+      compare(bs[i].name, [&] { return bs[i].fn(x, y); }, std::strncmp(bs[i].name, "next", 4) == 0);
   }
 }
 

@@ -1,16 +1,23 @@
-// The floating-point environment belongs to the caller: after calls with every
-// class of argument the x87 control word and the control bits of MXCSR
-// (rounding mode, exception masks, flush to zero, denormals are zero) are what
-// they were before, in the default environment and in an unusual one. And the
-// caller's flush-to-zero or denormals-are-zero mode decides nextafter's
-// smallest step.
+// The caller's floating-point environment changes nothing: in every
+// environment of the shared table (the x87 unit's precisions, rounding
+// modes and exception masks, MXCSR's flush to zero, denormals are zero,
+// rounding and masks, and mixtures) every entry point gives the bits and
+// errno it gives in the default one, for the special encodings and a sample
+// over every binade, and returns with the caller's control words and x87
+// status flags as they were. The one departure by definition: nextafter's
+// step from a zero is LDBL_MIN where MXCSR flushes or zeroes denormals. A
+// trap ends the test at once (the handler names the call); a hang runs into
+// the test's timeout.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "../../fuzz/entry_points.hpp"
 #include "../support/bits.hpp"
+#include "../support/environments.hpp"
+#include "../support/sample_stream.hpp"
 
 namespace kestrix_test {
 namespace {
@@ -18,125 +25,266 @@ namespace {
 using namespace kestrix_harness;
 
 constexpr std::uint32_t mxcsr_control = 0xffc0;  // DAZ (6), masks (7-12), rounding (13-14), FTZ (15)
-constexpr std::uint32_t mxcsr_daz = 0x0040;
-constexpr std::uint32_t mxcsr_ftz = 0x8000;
-
-struct environment {
-  std::uint16_t x87;
-  std::uint32_t mxcsr;
-  bool operator==(const environment& o) const { return x87 == o.x87 && mxcsr == o.mxcsr; }
-};
-
-environment read_environment() {
-  environment e;
-  __asm__ volatile("fnstcw %0" : "=m"(e.x87));
-  __asm__ volatile("stmxcsr %0" : "=m"(e.mxcsr));
-  e.mxcsr &= mxcsr_control;
-  return e;
-}
-
-void write_environment(const environment& e) {
-  std::uint32_t m;
-  __asm__ volatile("stmxcsr %0" : "=m"(m));
-  m = (m & ~mxcsr_control) | e.mxcsr;
-  __asm__ volatile("ldmxcsr %0" : : "m"(m));
-  __asm__ volatile("fldcw %0" : : "m"(e.x87));
-}
-
-// Restores the environment a test found, whatever the test does.
-struct environment_guard {
-  environment saved = read_environment();
-  ~environment_guard() { write_environment(saved); }
-};
 
 // One of each class, and the family edges where a routine takes a path of its
 // own (platform calls, reflections, overflow and underflow reports).
-std::vector<long double> arguments() {
+std::vector<long double> special_arguments() {
   std::vector<long double> v = {
       0.0L, ld_true_min(), from_bits(0, 0x7fffffffffffffffULL), ld_min(), 1e-12L, 0.25L, 0.5L, 1.0L,
       1.25L, 1.5L, 2.5L, 4.25L, 5.25L, 6.5L, 15.0L, 20.5L, 100.0L, 106.6L, 108.0L, 171.0L, 1755.0L,
-      11356.0L, 0x1p63L, 1e4929L, ld_max(), ld_inf(), ld_qnan(), ld_snan(),
+      11356.0L, 0x1p63L, 1e4000L, 1e4929L, ld_max(), ld_inf(), ld_qnan(), ld_snan(),
       from_bits(0x0000, 0x8000000000000001ULL),  // pseudo-denormal
       from_bits(0x3fff, 0x4000000000000000ULL),  // unnormal
+      from_bits(0x3fff, 0),                      // pseudo-zero
       from_bits(0x7fff, 0),                      // pseudo-infinity
       from_bits(0x7fff, 0x4000000000000001ULL),  // pseudo-NaN
+      from_bits(0x0000, 0x2b53f2623b509d9ULL),   // a subnormal whose cube root once never returned
   };
   std::size_t n = v.size();
   for (std::size_t i = 0; i < n; ++i) v.push_back(from_bits(to_bits(v[i]).se ^ 0x8000, to_bits(v[i]).m));
-  for (long double x : {-1.0L, -2.5L, -20.0L, -20.5L, -2048.5L, -11356.0L, -11400.0L}) v.push_back(x);
+  for (long double x : {-2.5L, -20.0L, -20.25L, -20.5L, -20.75L, -2048.5L, -11356.0L, -11400.0L, 800.25L})
+    v.push_back(x);
   return v;
 }
 
-// Calls every live entry point on every argument (and every pair of a
-// smaller set) and returns the first call after which the environment moved.
-std::string first_change(const environment& expected) {
-  const std::vector<long double> xs = arguments();
-  std::size_t nu, nb;
+// A value with a random significand in the binade of exponent field e (a
+// subnormal for e = 0), of the given sign.
+long double in_binade(unsigned e, bool negative, sample_stream& g) {
+  std::uint64_t m = g.next();
+  m = (e == 0) ? (m & ~(std::uint64_t(1) << 63)) : (m | (std::uint64_t(1) << 63));
+  return from_bits(static_cast<std::uint16_t>(e | (negative ? 0x8000u : 0u)), m);
+}
+
+// Binades with a stride over the whole range, every one within 100 of 1 and
+// of both ends, both signs.
+std::vector<long double> binade_sample(unsigned stride) {
+  std::vector<long double> v;
+  sample_stream g(0x656e7669726f6eULL + stride);
+  for (unsigned e = 0; e < 0x7fff; ++e) {
+    const bool near = e < 100 || e > 0x7fff - 100 || (e > 16383 - 100 && e < 16383 + 100);
+    if (!near && e % stride != 0) continue;
+    v.push_back(in_binade(e, false, g));
+    v.push_back(in_binade(e, true, g));
+  }
+  return v;
+}
+
+// What a call gave: its bits, errno, and the words on return.
+struct outcome {
+  long double r;
+  int err;
+  words after;
+};
+
+bool is_zero(long double x) { return to_bits(x).m == 0 && (to_bits(x).se & 0x7fff) == 0; }
+
+// Every call of every function on the arguments, in e, against the default
+// environment's results; the first few differences become failures.
+class comparison {
+ public:
+  explicit comparison(const environment& e) : e_(e) {}
+
+  template <class Call> void check(const char* function, const long double& x, const long double* y, Call call,
+                                   bool next_step = false) {
+    outcome want = run(environments_default(), function, x, y, call);
+    outcome got = run(e_, function, x, y, call);
+    if (next_step && flushes_denormals(e_) && is_zero(x) && to_bits(want.r).m == 1 &&
+        (to_bits(want.r).se & 0x7fff) == 0)
+      want.r = from_bits(static_cast<std::uint16_t>((to_bits(want.r).se & 0x8000) | 1), 0x8000000000000000ULL);
+    std::string what;
+    if (!same_bits(got.r, want.r)) what += " result " + describe(got.r) + ", default " + describe(want.r) + ";";
+    if (got.err != want.err)
+      what += std::string(" errno ") + errno_name(got.err) + ", default " + errno_name(want.err) + ";";
+    if (got.after.x87 != e_.x87) what += " x87 control word " + hex(got.after.x87) + " on return;";
+    if ((got.after.mxcsr & mxcsr_control) != e_.mxcsr) what += " MXCSR " + hex(got.after.mxcsr) + " on return;";
+    if ((e_.x87 & 0x0f3f) != 0x033f && (got.after.status & 0xff) != 0)
+      what += " x87 status word " + hex(got.after.status) + " on return (the caller's flags were clear);";
+    ++calls_;
+    if (what.empty()) return;
+    if (++faults_ <= 8) {
+      ADD_FAILURE() << e_.name << ": " << function << "(" << describe(x) << (y ? ", " + describe(*y) : "")
+                    << "):" << what;
+    }
+  }
+
+  unsigned long long calls() const { return calls_; }
+  unsigned long long faults() const { return faults_; }
+
+ private:
+  static const environment& environments_default() {
+    std::size_t n;
+    return environments(&n)[0];
+  }
+  static std::string hex(unsigned v) {
+    char b[16];
+    std::snprintf(b, sizeof b, "0x%04x", v);
+    return b;
+  }
+  template <class Call>
+  static outcome run(const environment& e, const char* function, const long double& x, const long double* y,
+                     Call call) {
+    outcome o;
+    note_call(function, e, &x, y);
+    enter(e);
+    o.r = with_errno(call, &o.err);
+    o.after = read_words();
+    leave();
+    return o;
+  }
+
+  const environment& e_;
+  unsigned long long calls_ = 0, faults_ = 0;
+};
+
+// Every entry point, the classification exports and gammasgn at x, and the
+// two-argument ones at (x, y) for each y given.
+void check_all(comparison& c, const long double& x, const std::vector<long double>& ys) {
+  std::size_t nu, nb, nc;
   const unary* us = unaries(&nu);
   const binary* bs = binaries(&nb);
-  for (long double x : xs) {
-    for (std::size_t i = 0; i < nu; ++i) {
-      volatile long double r = us[i].fn(x);
-      (void)r;
-      if (!(read_environment() == expected)) return std::string(us[i].name) + "(" + describe(x) + ")";
-    }
+  const classifier* cs = classifiers(&nc);
+  for (std::size_t i = 0; i < nu; ++i) c.check(us[i].name, x, nullptr, [&] { return us[i].fn(x); });
+  for (std::size_t i = 0; i < nc; ++i)
+    c.check(cs[i].name, x, nullptr, [&] { return static_cast<long double>(cs[i].fn(x)); });
+  c.check("gammasgn", x, nullptr, [&] { return kestrix_gammasgnl(x); });
+  for (const long double& y : ys)
     for (std::size_t i = 0; i < nb; ++i) {
-      for (long double y : {0.0L, -1.0L, ld_inf(), ld_qnan(), x}) {
-        volatile long double r = bs[i].fn(x, y);
-        (void)r;
-        if (!(read_environment() == expected))
-          return std::string(bs[i].name) + "(" + describe(x) + ", " + describe(y) + ")";
-      }
+      const bool next = std::string(bs[i].name).rfind("next", 0) == 0;
+      c.check(bs[i].name, x, &y, [&] { return bs[i].fn(x, y); }, next);
     }
-  }
-  return "";
 }
 
-TEST(fenv, calls_leave_the_default_environment_alone) {
-  environment_guard g;
-  EXPECT_EQ(first_change(read_environment()), "");
-}
-
-TEST(fenv, calls_leave_an_unusual_environment_alone) {
-  environment_guard g;
-  // x87: the default with the infinity-control bit (12) set, which the unit
-  // keeps but ignores, so the library's arithmetic (64 bits, to nearest) is
-  // unchanged and any reload of a control word of its own shows.
-  // MXCSR: rounding toward zero, flush to zero and denormals are zero.
-  environment unusual{static_cast<std::uint16_t>(0x137f), 0x1f80 | 0x6000 | mxcsr_ftz | mxcsr_daz};
-  write_environment(unusual);
-  environment now = read_environment();
-  ASSERT_EQ(now.x87, unusual.x87);
-  ASSERT_EQ(now.mxcsr, unusual.mxcsr);
-  std::string changed = first_change(unusual);
-  write_environment(g.saved);
-  EXPECT_EQ(changed, "");
-}
-
-// Under a caller's reduced precision or directed rounding the library's
-// results are not its own (its arithmetic assumes 64 bits to nearest), but
-// every call must still return, stay in bounds (tgamma(-15) once read its
-// factorial table at -1 when floor(-15) came out inexact; the sanitizer
-// build shows such reads) and leave that control word as it was.
-TEST(fenv, calls_under_reduced_precision_or_directed_rounding_return_and_leave_it_alone) {
-  environment_guard g;
-  // 53 bits upward, 24 bits to nearest, 64 bits toward zero, 53 bits downward.
-  for (std::uint16_t cw : {0x0a7f, 0x007f, 0x0f7f, 0x067f}) {
-    environment e{cw, g.saved.mxcsr};
-    write_environment(e);
-    std::string changed = first_change(e);
-    write_environment(g.saved);
-    EXPECT_EQ(changed, "") << "x87 control word " << std::hex << cw;
+TEST(fenv, every_environment_gives_the_default_bits_errno_and_words) {
+  report_traps();
+  const std::vector<long double> specials = special_arguments();
+  std::vector<long double> xs = specials;
+  const std::vector<long double> sample = binade_sample(64);
+  xs.insert(xs.end(), sample.begin(), sample.end());
+  std::size_t ne;
+  const environment* es = environments(&ne);
+  for (std::size_t k = 1; k < ne; ++k) {
+    comparison c(es[k]);
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+      // y: the specials that decide paths, x itself, and another sample point.
+      std::vector<long double> ys = {0.0L, -0.0L, -1.0L, ld_inf(), -ld_inf(), ld_qnan(), xs[i], xs[(i * 7 + 3) % xs.size()]};
+      if (i < specials.size()) ys.push_back(ld_snan());
+      check_all(c, xs[i], ys);
+    }
+    EXPECT_EQ(c.faults(), 0u) << es[k].name << ": " << c.faults() << " of " << c.calls() << " calls differ";
   }
 }
 
-// At full precision under directed rounding, round leaves the integer path
-// for its method in floating point, whose steps (the neighbour, the exact
-// distance to it, the step back by one) are all exact there: the results
-// are still the rounded values, the halfway cases away from zero, from the
-// binade of 0.5 up.
+// Every binade, both signs, in the harshest environment of the table.
+TEST(fenv, every_binade_in_the_harshest_environment) {
+  report_traps();
+  comparison c(harshest_environment());
+  const std::vector<long double> xs = binade_sample(1);
+  for (std::size_t i = 0; i < xs.size(); ++i) check_all(c, xs[i], {xs[(i * 31 + 17) % xs.size()]});
+  EXPECT_EQ(c.faults(), 0u) << c.faults() << " of " << c.calls() << " calls differ";
+}
+
+// Calls a one-argument entry point with the caller's status word holding a
+// pending exception (its flag set, its mask clear), then reads the status
+// word and clears it before any instruction of the unit could trap: the
+// argument is copied by integer moves and the call made from here, on a
+// stack aligned for it.
+struct pending_result {
+  long double r;
+  std::uint16_t status;
+};
+
+pending_result call_with_pending(const void* entry, bool long_double_result, const long double& x,
+                                 std::uint16_t pending_flags, std::uint16_t control) {
+  struct {
+    std::uint16_t control, unused0, status, unused1, tags, unused2;
+    std::uint32_t addresses[4];
+  } env;
+  __asm__ volatile("fnstenv %0" : "=m"(env));
+  env.control = control;
+  env.status = static_cast<std::uint16_t>((env.status & ~0xffu) | pending_flags | 0x80u);  // error summary
+  // What the call needs, at fixed offsets from one pointer kept in r12
+  // (callee-saved) across it.
+  struct block {
+    const void* entry;        // 0
+    const long double* x;     // 8
+    const void* env;          // 16
+    std::uint16_t* status;    // 24
+    long double* r;           // 32
+    long long_double_result;  // 40
+    long integer;             // 48
+  };
+  pending_result out;
+  block b = {entry, &x, &env, &out.status, &out.r, long_double_result ? 1L : 0L, 0};
+  __asm__ volatile(
+      "mov %[b], %%r12\n\t"
+      "mov %%rsp, %%rbx\n\t"
+      "sub $256, %%rsp\n\t"  // past the red zone
+      "and $-16, %%rsp\n\t"
+      "sub $16, %%rsp\n\t"
+      "mov 8(%%r12), %%rcx\n\t"
+      "mov (%%rcx), %%rax\n\t"
+      "mov %%rax, (%%rsp)\n\t"
+      "movzwl 8(%%rcx), %%eax\n\t"
+      "mov %%rax, 8(%%rsp)\n\t"
+      "mov 16(%%r12), %%rcx\n\t"
+      "fldenv (%%rcx)\n\t"
+      "call *(%%r12)\n\t"
+      "mov 24(%%r12), %%rcx\n\t"
+      "fnstsw (%%rcx)\n\t"
+      "fnclex\n\t"
+      "mov %%rax, 48(%%r12)\n\t"
+      "cmpq $0, 40(%%r12)\n\t"
+      "je 1f\n\t"
+      "mov 32(%%r12), %%rcx\n\t"
+      "fstpt (%%rcx)\n\t"
+      "1:\n\t"
+      "mov %%rbx, %%rsp"
+      :
+      : [b] "r"(&b)
+      : "rax", "rbx", "rcx", "rdx", "rsi", "rdi", "r8", "r9", "r10", "r11", "r12", "memory", "cc", "xmm0", "xmm1",
+        "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10", "xmm11", "xmm12", "xmm13", "xmm14",
+        "xmm15", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+  leave();
+  if (!long_double_result) out.r = static_cast<long double>(b.integer);
+  return out;
+}
+
+// A flag the caller left pending (its exception unmasked) neither traps in
+// the library nor goes away: the call computes in the default environment
+// and returns the default result, and the flag is pending again on return,
+// for the caller's next instruction of the unit, as it would be without the
+// call. Under a control word that keeps the library's default path (only
+// the masks... differ) every mask counts: any unmasked one takes the guard.
+TEST(fenv, a_pending_exception_stays_the_callers) {
+  report_traps();
+  struct entry {
+    const char* name;
+    const void* fn;
+    bool long_double_result;
+    long double x, expected;
+  };
+  const entry entries[] = {
+      {"lround", reinterpret_cast<const void*>(&kestrix_lroundl), false, 2.5L, 3.0L},
+      {"tgamma", reinterpret_cast<const void*>(&kestrix_tgammal), true, 5.0L, 24.0L},
+      {"erfc", reinterpret_cast<const void*>(&kestrix_erfcl), true, 0.0L, 1.0L},
+      {"cbrt", reinterpret_cast<const void*>(&kestrix_cbrtl), true, 27.0L, 3.0L},
+  };
+  // Precision flag pending with its exception unmasked; invalid pending under
+  // 53 bits with every exception unmasked.
+  const std::uint16_t cases[][2] = {{0x0020, 0x035f}, {0x0001, 0x0240}};
+  for (const entry& e : entries)
+    for (const auto& c : cases) {
+      pending_result p = call_with_pending(e.fn, e.long_double_result, e.x, c[0], c[1]);
+      SCOPED_TRACE(std::string(e.name) + " with flags " + std::to_string(c[0]) + " under " + std::to_string(c[1]));
+      EXPECT_BITS(p.r, e.expected);
+      EXPECT_EQ(p.status & 0xbf, c[0] | 0x80) << "the caller's flag and error summary on return";
+    }
+}
+
+// Under a caller's directed rounding round's results are the rounded values,
+// the halfway cases away from zero, from the binade of 0.5 up (the method's
+// steps in floating point run under the library's own rounding).
 TEST(fenv, round_under_directed_rounding_at_full_precision_is_exact) {
-  environment_guard g;
   struct point {
     long double x, rounded;
   };
@@ -147,10 +295,10 @@ TEST(fenv, round_under_directed_rounding_at_full_precision_is_exact) {
   // 64 bits toward zero, upward, downward.
   for (std::uint16_t cw : {0x0f7f, 0x0b7f, 0x077f}) {
     for (const point& p : points) {
-      write_environment({cw, g.saved.mxcsr});
+      enter({"directed rounding", cw, mxcsr_default});
       int err;
       long double r = with_errno([&] { return kestrix_roundl(p.x); }, &err);
-      write_environment(g.saved);
+      leave();
       SCOPED_TRACE("x87 control word " + std::to_string(cw) + ", x = " + describe(p.x));
       EXPECT_BITS(r, p.rounded);
       EXPECT_ERRNO(err, errno_unchanged);
@@ -164,7 +312,6 @@ TEST(fenv, round_under_directed_rounding_at_full_precision_is_exact) {
 TEST(fenv, flush_to_zero_or_denormals_are_zero_make_the_step_from_zero_ldbl_min) {
   std::size_t nb;
   const binary* bs = binaries(&nb);
-  environment_guard g;
   struct step {
     long double x, y, subnormal_step, flushed_step;
   };
@@ -184,20 +331,19 @@ TEST(fenv, flush_to_zero_or_denormals_are_zero_make_the_step_from_zero_ldbl_min)
     if (std::string(bs[i].name).rfind("next", 0) != 0) continue;
     ++live;
     for (std::uint32_t mode : {0u, mxcsr_ftz, mxcsr_daz, mxcsr_ftz | mxcsr_daz, 0u}) {
-      write_environment({g.saved.x87, (g.saved.mxcsr & ~(mxcsr_ftz | mxcsr_daz)) | mode});
+      const environment e{"MXCSR mode", x87_default, mxcsr_default | mode};
       for (const step& s : steps) {
+        enter(e);
         int err;
         long double r = with_errno([&] { return bs[i].fn(s.x, s.y); }, &err);
-        std::uint32_t after = read_environment().mxcsr;
-        write_environment(g.saved);
+        std::uint32_t after = read_words().mxcsr;
+        leave();
         SCOPED_TRACE(std::string(bs[i].name) + " mode " + std::to_string(mode) + " x = " + describe(s.x));
         EXPECT_BITS(r, mode ? s.flushed_step : s.subnormal_step);
         EXPECT_ERRNO(err, errno_unchanged);
         EXPECT_EQ(after & (mxcsr_ftz | mxcsr_daz), mode);
-        write_environment({g.saved.x87, (g.saved.mxcsr & ~(mxcsr_ftz | mxcsr_daz)) | mode});
       }
     }
-    write_environment(g.saved);
   }
   EXPECT_EQ(live, 2) << "nextafter and nexttoward";
 }

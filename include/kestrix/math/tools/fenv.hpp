@@ -152,8 +152,13 @@ template <> struct x87_restorer<long double> {
 // come by reference, where the caller put them: copying a long double here
 // would be an x87 load, which meets a pending unmasked exception before it
 // is saved.
+#if defined(__clang__)
+#define KESTRIX_MATH_OPAQUE __attribute__((noinline, cold))  // clang has no noipa; its IPA keeps the copy one
+#else
+#define KESTRIX_MATH_OPAQUE __attribute__((noipa, cold))
+#endif
 template <class R, class... A>
-__attribute__((noipa, cold)) R call_in_default_environment(R (*entry)(A...), const A&... a) {
+KESTRIX_MATH_OPAQUE R call_in_default_environment(R (*entry)(A...), const A&... a) {
   const std::uint16_t control = x87_control_word();
   std::uint16_t status;
   __asm__ volatile("fnstsw %0" : "=m"(status));
