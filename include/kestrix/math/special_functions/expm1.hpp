@@ -39,20 +39,10 @@ namespace detail {
 // is a multiple of 2^16320, so subtracting 1 never brings e^x back below it.
 constexpr long double expm1_max_arg = 0xb.17217f7d1cf79abp+10L;
 
-template <class T, class Policy>
-T expm1_imp(T x, const std::integral_constant<int, 64>&, const Policy& pol) {
+// |x| <= 0.5 (and NaNs): the rational form.
+template <class T>
+KESTRIX_MATH_FORCEINLINE T expm1_rational(T x) {
   T a = __builtin_fabsl(x);
-  if (a > T(0.5f)) {
-    if (KESTRIX_MATH_UNLIKELY(a >= tools::log_max_value<T>())) {
-      if (x > 0) {
-        if (x > expm1_max_arg)
-          return policies::raise_overflow_error<T>("kestrix::math::expm1<%1%>(%1%)", nullptr, pol);
-        return tools::platform_expl(x) - 1;
-      }
-      return -1;
-    }
-    return tools::platform_expl(x) - 1;
-  }
   if (a < tools::epsilon<T>()) return x;
 
   // x*Y + x*n(x)/d(x) on [-0.5, 0.5]; the order below fixes the last bits.
@@ -83,6 +73,26 @@ T expm1_imp(T x, const std::integral_constant<int, 64>&, const Policy& pol) {
   return r + u;
 }
 
+
+// x's words are taken first, where the entry point's caller wrote them (x
+// travels by reference from the entry point down), so that expl's argument
+// is copied by integer moves, not stored from the unit.
+template <class T, class Policy>
+KESTRIX_MATH_FORCEINLINE T expm1_imp(const T& x, const std::integral_constant<int, 64>&, const Policy& pol) {
+  const tools::detail::platform_slot bits = tools::detail::slot_of(x);
+  T a = __builtin_fabsl(x);
+  if (a > T(0.5f)) {
+    // Beyond log_max_value: expl(x) - 1 up to expm1_max_arg, then overflow;
+    // -1 on the negative side.
+    if (KESTRIX_MATH_UNLIKELY(a >= tools::log_max_value<T>())) {
+      if (x <= 0) return -1;
+      if (x > expm1_max_arg) return policies::raise_overflow_error<T>("kestrix::math::expm1<%1%>(%1%)", nullptr, pol);
+    }
+    return tools::platform_expl(bits) - 1;
+  }
+  return expm1_rational(x);
+}
+
 // Builds n and d while the library loads: 0.5 lies in the rational range.
 template <class T, class Policy, class Tag>
 struct expm1_initializer : tools::load_time_initializer<expm1_initializer<T, Policy, Tag>> {
@@ -92,13 +102,13 @@ struct expm1_initializer : tools::load_time_initializer<expm1_initializer<T, Pol
 }  // namespace detail
 
 template <class T, class Policy>
-typename tools::promote_args<T>::type expm1(T x, const Policy&) {
+typename tools::promote_args<T>::type expm1(const T& x, const Policy&) {
   typedef typename tools::promote_args<T>::type result_type;
   typedef typename policies::normalise<Policy>::type forwarding_policy;
   typedef std::integral_constant<int, 64> tag_type;
   detail::expm1_initializer<result_type, forwarding_policy, tag_type>::force_instantiate();
   return policies::checked_narrowing_cast<result_type, forwarding_policy>(
-      detail::expm1_imp(static_cast<result_type>(x), tag_type(), forwarding_policy()),
+      detail::expm1_imp<result_type>(x, tag_type(), forwarding_policy()),
       "kestrix::math::expm1<%1%>(%1%)");
 }
 

@@ -59,7 +59,9 @@ KESTRIX_MATH_FORCEINLINE platform_slot slot_of(const long double& x) {
 }  // namespace detail
 
 // The register arguments repeat the slot's words: the callee never reads
-// them, and registers that already hold a value cost no move to fill.
+// them, and registers that already hold a value cost no move to fill. A
+// caller may take the slot's words itself (slot_of), where its argument
+// still lies as its own caller wrote it, before any arithmetic loads it.
 #define KESTRIX_MATH_PLATFORM_UNARY(name)                                                         \
   namespace detail {                                                                              \
   extern "C" long double kestrix_math_platform_##name(platform_word, platform_word, platform_word, \
@@ -67,9 +69,11 @@ KESTRIX_MATH_FORCEINLINE platform_slot slot_of(const long double& x) {
                                                       platform_word m, platform_word se)          \
       __asm__(#name);                                                                             \
   }                                                                                               \
-  KESTRIX_MATH_FORCEINLINE long double platform_##name(const long double& x) {                    \
-    const detail::platform_slot s = detail::slot_of(x);                                           \
+  KESTRIX_MATH_FORCEINLINE long double platform_##name(const detail::platform_slot& s) {          \
     return detail::kestrix_math_platform_##name(s.m, s.se, s.m, s.se, s.m, s.se, s.m, s.se);      \
+  }                                                                                               \
+  KESTRIX_MATH_FORCEINLINE long double platform_##name(const long double& x) {                    \
+    return platform_##name(detail::slot_of(x));                                                   \
   }
 
 KESTRIX_MATH_PLATFORM_UNARY(expl)
