@@ -72,6 +72,72 @@ if(NOT made STREQUAL wanted)
   message(FATAL_ERROR "dpkg-buildpackage made ${made}, not ${wanted}")
 endif()
 
+# --- Build-Depends complete ---------------------------------------------------
+# Every tool, library and CMake package the configured build found (the
+# cache's file paths under /usr) comes from a package that Build-Depends
+# names, that one of those depends on, or that every build machine has
+# (build-essential's and the Essential ones). KESTRIX_PYTHON is only the
+# default interpreter of the python label, which a package build does not run.
+file(GLOB obj "${tree}/obj-*")
+file(STRINGS "${obj}/CMakeCache.txt" found REGEX "^[A-Za-z_0-9]+(:FILEPATH=/usr/|_DIR:PATH=/usr/lib/)")
+list(FILTER found EXCLUDE REGEX "^KESTRIX_PYTHON:")
+run(control COMMAND dpkg-query --show [=[--showformat=${Package} ${Essential}\n]=])
+string(REGEX MATCHALL "[^\n ]+ yes\n" essential "${control}")
+string(REPLACE " yes\n" ";" essential "${essential}")
+file(READ "${tree}/debian/control" source_control)
+string(REGEX MATCH "\nBuild-Depends: ([^\n]*(\n [^\n]*)*)" _ "${source_control}")
+string(REGEX REPLACE "\\([^)]*\\)|\\[[^]]*\\]|<[^>]*>|[ \n]" "" build_depends "${CMAKE_MATCH_1}")
+string(REPLACE "," ";" build_depends "${build_depends}")
+list(TRANSFORM build_depends REPLACE "-compat$" "")  # debhelper-compat is debhelper's
+set(allowed ${essential} build-essential)
+set(queue ${build_depends} build-essential)
+list(APPEND allowed ${build_depends})
+while(queue)
+  list(POP_FRONT queue p)
+  execute_process(COMMAND dpkg-query --show [=[--showformat=${Depends},${Pre-Depends}]=] "${p}"
+    OUTPUT_VARIABLE deps ERROR_QUIET RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    continue()  # a virtual package
+  endif()
+  string(REGEX REPLACE "\\([^)]*\\)|:any|[ ]" "" deps "${deps}")
+  string(REGEX REPLACE "[,|]" ";" deps "${deps}")
+  foreach(d IN LISTS deps)
+    if(d AND NOT d IN_LIST allowed)
+      list(APPEND allowed "${d}")
+      list(APPEND queue "${d}")
+    endif()
+  endforeach()
+endwhile()
+foreach(entry IN LISTS found)
+  string(REGEX REPLACE "^[^=]*=" "" path "${entry}")
+  # the path as found, where the link it may be points, and its name
+  # outside /usr (merged /usr: dpkg knows /bin/gzip, not /usr/bin/gzip)
+  file(REAL_PATH "${path}" real)
+  string(REGEX REPLACE "^/usr/" "/" unmerged "${path}")
+  foreach(p IN ITEMS "${path}" "${real}" "${unmerged}")
+    execute_process(COMMAND dpkg-query --search "${p}" OUTPUT_VARIABLE owners RESULT_VARIABLE rc ERROR_QUIET)
+    if(rc EQUAL 0)
+      break()
+    endif()
+  endforeach()
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the build found ${entry}, which no package holds")
+  endif()
+  string(REGEX REPLACE ": /[^\n]*\n?" ";" owners "${owners}")
+  string(REGEX REPLACE ":[a-z0-9]+(,|;)" "\\1" owners "${owners}")
+  string(REPLACE ", " ";" owners "${owners}")
+  set(covered OFF)
+  foreach(o IN LISTS owners)
+    if(o AND o IN_LIST allowed)
+      set(covered ON)
+    endif()
+  endforeach()
+  if(NOT covered)
+    message(FATAL_ERROR "the build found ${entry} (package ${owners}), which debian/control's Build-Depends "
+      "does not bring: add it there")
+  endif()
+endforeach()
+
 # --- lintian on the upload ---------------------------------------------------
 execute_process(COMMAND lintian --pedantic --display-info --fail-on none "${WORK}/kestrix-math_${version}_${arch}.changes"
   OUTPUT_VARIABLE tags ERROR_VARIABLE err RESULT_VARIABLE rc)
@@ -83,7 +149,6 @@ endif()
 # --- the licences in the binaries ------------------------------------------
 # The library links GCC's libsupc++ guards in: the copyright names their
 # licence, and every licence it names has its text.
-file(GLOB obj "${tree}/obj-*")
 run(symtab COMMAND nm "${obj}/libkestrix_math.so.${UPSTREAM}")
 file(READ "${tree}/debian/copyright" copyright)
 if(symtab MATCHES " __cxa_guard_acquire\n"
