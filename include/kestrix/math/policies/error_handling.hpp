@@ -20,6 +20,7 @@
 
 #include <kestrix/math/policies/policy.hpp>
 #include <kestrix/math/tools/precision.hpp>
+#include <kestrix/math/tools/x87_bits.hpp>
 
 namespace kestrix {
 namespace math {
@@ -64,15 +65,34 @@ KESTRIX_MATH_COLD T raise_denorm_error(const char*, const char*, const T& val,
   return val;
 }
 
+// val > 0, decided on the bits as the unit's ordered comparison decides it:
+// the sign clear and the value neither zero nor unordered (a NaN, or an
+// encoding the unit rejects, whose integer bit is clear under a nonzero
+// field). No operation of the unit: lround and llround, which reach the
+// report from their paths on the bits alone, then need no guard of the
+// caller's environment (an ordered comparison with a NaN raises invalid,
+// which traps where the caller unmasked it).
+KESTRIX_MATH_FORCEINLINE bool above_zero_on_bits(const long double& val) {
+  const std::uint64_t m = tools::significand_bits(val);
+  const unsigned se = tools::sign_exponent_bits(val);
+  const unsigned field = se & 0x7fff;
+  if ((se & 0x8000) != 0) return false;
+  if (field == 0) return m != 0;
+  if ((m & tools::integer_bit) == 0) return false;
+  return field != 0x7fff || m == tools::integer_bit;
+}
+
 // Integer targets: the type's maximum for a value above zero, else its
-// minimum. A long double target: +-LDBL_MAX likewise. A NaN fails "> 0".
+// minimum. A long double target: +-LDBL_MAX likewise. A NaN is not above
+// zero.
 template <class T, class TargetType>
 KESTRIX_MATH_COLD TargetType raise_rounding_error(const char*, const char*, const T& val, const TargetType&,
                                                   const rounding_error<errno_on_error>&) {
   errno = ERANGE;
+  const bool above_zero = above_zero_on_bits(val);
   if (std::numeric_limits<TargetType>::is_integer)
-    return val > 0 ? (std::numeric_limits<TargetType>::max)() : (std::numeric_limits<TargetType>::min)();
-  return val > 0 ? (std::numeric_limits<TargetType>::max)() : -(std::numeric_limits<TargetType>::max)();
+    return above_zero ? (std::numeric_limits<TargetType>::max)() : (std::numeric_limits<TargetType>::min)();
+  return above_zero ? (std::numeric_limits<TargetType>::max)() : -(std::numeric_limits<TargetType>::max)();
 }
 
 template <class R, class T, class Policy>

@@ -282,6 +282,16 @@ KESTRIX_MATH_COLD typename tools::promote_args<T, U>::type nextafter_by_the_meth
 
 }  // namespace detail
 
+template <class T, class U, class Policy>
+typename tools::promote_args<T, U>::type nextafter(const T& val, const U& direction, const Policy& pol);
+
+namespace detail {
+template <class T, class U, class Policy>
+__attribute__((noinline)) typename tools::promote_args<T, U>::type nextafter_again(T val, U direction) {
+  return kestrix::math::nextafter(val, direction, Policy());
+}
+}  // namespace detail
+
 // The neighbour of val toward direction; val itself when they compare equal
 // (so +0 toward -0 is +0). A NaN in either argument is a domain error.
 //
@@ -298,8 +308,11 @@ typename tools::promote_args<T, U>::type nextafter(const T& val, const U& direct
     std::uint64_t m;
     unsigned se;
     if (KESTRIX_MATH_LIKELY(detail::step_on_bits_of_ordered(mx, sx, kx < ky, &m, &se))) return tools::from_x87_bits(se, m);
-    return detail::nextafter_by_the_method(val, direction, pol);
+    // (LDBL_MAX away from zero: the method's report, below)
   }
+  // From here on the unit compares and computes, under the default control
+  // word (tools/fenv.hpp); the step above reads bits only and needs no guard.
+  KESTRIX_MATH_IN_DEFAULT_ENVIRONMENT_TAIL((detail::nextafter_again<T, U, Policy>), val, direction);
   bool unequal, down;
   detail::compare_quietly(val, direction, &unequal, &down);
   if (KESTRIX_MATH_LIKELY(unequal)) {  // both ordered, so valid or infinite, and unequal

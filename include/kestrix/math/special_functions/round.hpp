@@ -24,6 +24,7 @@
 #include <kestrix/math/policies/error_handling.hpp>
 #include <kestrix/math/special_functions/fpclassify.hpp>
 #include <kestrix/math/tools/exact.hpp>
+#include <kestrix/math/tools/fenv.hpp>
 #include <kestrix/math/tools/x87_bits.hpp>
 
 namespace kestrix {
@@ -79,12 +80,20 @@ KESTRIX_MATH_COLD T round_in_floating_point(T v, const Policy& pol) {
   return (d > 0.5L) ? f + T(1) : f;
 }
 
+template <class T, class Policy> T round_off_common(T v, const Policy& pol);
+template <class T, class Policy> __attribute__((noinline)) T round_off_common_again(T v) {
+  return round_off_common(v, Policy());
+}
+
 // Off the common paths, out of line and reading v again: valid |v| < 0.5
 // and field 0 (zeros, subnormals, pseudo-denormals) give +0 as the method
-// does under any control word; the rest takes the method.
+// does under any control word; the rest takes the method, the first
+// arithmetic of the unit on round's paths, under the default control word
+// (tools/fenv.hpp): the paths before it read bits only and need no guard.
 template <class T, class Policy>
 __attribute__((noinline)) T round_off_common(T v, const Policy& pol) {
   if (rounds_to_zero_on_bits(v)) return T(0);
+  KESTRIX_MATH_IN_DEFAULT_ENVIRONMENT((round_off_common_again<T, Policy>), v);
   return round_in_floating_point(v, pol);
 }
 

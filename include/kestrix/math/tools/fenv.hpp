@@ -9,8 +9,12 @@
 // with a NaN, and a precision-dependent stopping test (cbrt's) need never
 // hold.
 //
-// So every entry point starts with KESTRIX_MATH_IN_DEFAULT_ENVIRONMENT. Under
-// the default control word that is one fnstcw, compared with the default;
+// So every entry point starts with KESTRIX_MATH_IN_DEFAULT_ENVIRONMENT, or,
+// where its common path only reads and moves bits (round, lround, llround,
+// fmax, fmin, nextafter, nexttoward), takes it where it leaves that path for
+// the unit's arithmetic or comparisons: that path then costs nothing, and is
+// the same under any environment. Under the default control word the guard
+// is one fnstcw, compared with the default;
 // the call then runs as it stands and the status flags it raises are the
 // caller's, as they always were. Under any other word the entry point calls
 // itself once more, out of line, under the default word, and on return the
@@ -37,9 +41,10 @@
 // arithmetic, nor call platform code that does, except under
 // with_default_mxcsr.
 //
-// copysign and tr1::signbit have no guard: they only move bits (no
-// operation of the unit reads an operand), so no environment can change them
-// or trap in them.
+// copysign and tr1::signbit have no guard at all, lround and llround none
+// either (their reports decide the clamp's sign on the bits too): they only
+// move bits (no operation of the unit reads an operand), so no environment
+// can change them or trap in them.
 #ifndef KESTRIX_MATH_TOOLS_FENV_HPP
 #define KESTRIX_MATH_TOOLS_FENV_HPP
 

@@ -15,7 +15,12 @@
 
 namespace {
 
-KESTRIX_MATH_FORCEINLINE long double fmax_of_any(long double x, long double y) {
+// The unit's comparisons, whose operands a caller's unmasked exception
+// could trap on (a signalling NaN, a subnormal): under the default control
+// word, as every entry point's arithmetic (tools/fenv.hpp). The common path
+// above only reads bits and needs no guard.
+__attribute__((noinline)) long double fmax_of_any(long double x, long double y) {
+  KESTRIX_MATH_IN_DEFAULT_ENVIRONMENT(fmax_of_any, x, y);
   if ((kestrix::math::isnan)(x)) return y;
   if ((kestrix::math::isnan)(y)) return x;
   return (x < y) ? y : x;
@@ -24,7 +29,6 @@ KESTRIX_MATH_FORCEINLINE long double fmax_of_any(long double x, long double y) {
 }  // namespace
 
 extern "C" KESTRIX_MATH_EXPORT long double kestrix_fmaxl(long double x, long double y) noexcept {
-  KESTRIX_MATH_IN_DEFAULT_ENVIRONMENT(kestrix_fmaxl, x, y);
   namespace tools = kestrix::math::tools;
   bool y_larger;
   if (KESTRIX_MATH_LIKELY(tools::ordered_by_binade(x, y, &y_larger))) return tools::load(tools::select(y_larger, x, y));

@@ -10,6 +10,5 @@ template <class T> KESTRIX_MATH_FORCEINLINE long long llround(const T& x) {
 }  // namespace c_policies
 
 extern "C" KESTRIX_MATH_EXPORT long long kestrix_llroundl(long double x) noexcept {
-  KESTRIX_MATH_IN_DEFAULT_ENVIRONMENT(kestrix_llroundl, x);
   return c_policies::llround(x);
 }

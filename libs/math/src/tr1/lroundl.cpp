@@ -10,6 +10,5 @@ template <class T> KESTRIX_MATH_FORCEINLINE long lround(const T& x) {
 }  // namespace c_policies
 
 extern "C" KESTRIX_MATH_EXPORT long kestrix_lroundl(long double x) noexcept {
-  KESTRIX_MATH_IN_DEFAULT_ENVIRONMENT(kestrix_lroundl, x);
   return c_policies::lround(x);
 }

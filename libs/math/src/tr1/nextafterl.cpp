@@ -2,6 +2,5 @@
 #include "nextafter.hpp"
 
 extern "C" KESTRIX_MATH_EXPORT long double kestrix_nextafterl(long double x, long double y) noexcept {
-  KESTRIX_MATH_IN_DEFAULT_ENVIRONMENT(kestrix_nextafterl, x, y);
   return c_policies::nextafter(x, y);
 }

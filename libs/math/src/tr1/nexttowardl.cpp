@@ -2,6 +2,5 @@
 #include "nextafter.hpp"
 
 extern "C" KESTRIX_MATH_EXPORT long double kestrix_nexttowardl(long double x, long double y) noexcept {
-  KESTRIX_MATH_IN_DEFAULT_ENVIRONMENT(kestrix_nexttowardl, x, y);
   return c_policies::nextafter(x, y);
 }

@@ -10,6 +10,5 @@ template <class T> KESTRIX_MATH_FORCEINLINE long double round(const T& x) {
 }  // namespace c_policies
 
 extern "C" KESTRIX_MATH_EXPORT long double kestrix_roundl(long double x) noexcept {
-  KESTRIX_MATH_IN_DEFAULT_ENVIRONMENT(kestrix_roundl, x);
   return c_policies::round(x);
 }
