@@ -317,6 +317,37 @@ static inline float floor_f(float a) {
   return _mm_cvtss_f32(_mm_sub_ss(t, _mm_and_ps(_mm_cmpgt_ss(t, v), _mm_set_ss(1.0f))));
 }
 
+/* The same computations on SSE2 vectors (two doubles, four floats), for
+ * contiguous arrays: each lane as the scalar form computes it, and a lane
+ * that is no ordinary element keeps its output as it was. */
+#define VECTOR_OPS(C, V, S, LANES, LIMIT, ALLMASK)                                                      \
+  typedef V vec_##C;                                                                                    \
+  enum { lanes_##C = LANES, all_lanes_##C = ALLMASK };                                                  \
+  static inline V vload_##C(const char *p) { return _mm_loadu_##S((const void *)p); }                   \
+  static inline void vstore_##C(char *p, V v) { _mm_storeu_##S((void *)p, v); }                         \
+  static inline V vsel_##C(V m, V a, V b) { return _mm_or_##S(_mm_and_##S(m, a), _mm_andnot_##S(m, b)); } \
+  static inline V vexact_##C(int kind, V x, V y, V *ordinary) {                                         \
+    const V sign = _mm_set1_##S(-0.0), a = _mm_andnot_##S(sign, x), limit = _mm_set1_##S(LIMIT);        \
+    const V one = _mm_set1_##S(1.0), inf = _mm_set1_##S(INFINITY);                                      \
+    *ordinary = _mm_cmplt_##S(a, inf);                                                                  \
+    if (kind >= EXACT_FMAX) *ordinary = _mm_and_##S(*ordinary, _mm_cmplt_##S(_mm_andnot_##S(sign, y), inf)); \
+    if (kind == EXACT_COPYSIGN) return _mm_or_##S(a, _mm_and_##S(sign, y));                             \
+    if (kind == EXACT_FMAX) return vsel_##C(_mm_cmplt_##S(x, y), y, x);                                 \
+    if (kind == EXACT_FMIN) return vsel_##C(_mm_cmplt_##S(y, x), y, x);                                 \
+    const V small = _mm_cmplt_##S(a, limit), as = _mm_and_##S(small, a);                                \
+    V t = _mm_sub_##S(_mm_add_##S(as, limit), limit);                                                   \
+    t = _mm_sub_##S(t, _mm_and_##S(_mm_cmpgt_##S(t, as), one));                                         \
+    if (kind == EXACT_ROUND) {                                                                          \
+      t = _mm_add_##S(t, _mm_and_##S(_mm_cmpge_##S(_mm_sub_##S(as, t), _mm_set1_##S(0.5)), one));       \
+      t = _mm_add_##S(_mm_or_##S(t, _mm_and_##S(sign, x)), _mm_setzero_##S());                          \
+    } else {                                                                                            \
+      t = _mm_or_##S(t, _mm_and_##S(sign, x));                                                          \
+    }                                                                                                   \
+    return vsel_##C(small, t, x);                                                                       \
+  }
+VECTOR_OPS(d, __m128d, pd, 2, 0x1p52, 3)
+VECTOR_OPS(f, __m128, ps, 4, 0x1p23f, 15)
+
 /* floor(a) of 0 <= a < 2^(mantissa bits), to nearest or not: adding the
  * power of two rounds a to one of its integral neighbours, the subtraction
  * is exact, and a step of one corrects a neighbour above a. trunc and round
@@ -360,7 +391,22 @@ static inline float floor_f(float a) {
                                                                  npy_intp is1, const char *q,           \
                                                                  npy_intp is2, char *o, npy_intp os) {  \
     int special = 0;                                                                                    \
-    for (npy_intp i = 0; i < n; ++i, p += is1, q += is2, o += os) {                                     \
+    npy_intp i = 0;                                                                                     \
+    if (is1 == sizeof(T) && os == sizeof(T) && (kind <= EXACT_ROUND || is2 == sizeof(T))) {            \
+      _Pragma("GCC unroll 4")                                                                           \
+      for (; i + lanes_##C <= n; i += lanes_##C, p += sizeof(vec_##C), q += sizeof(vec_##C) * (kind > EXACT_ROUND), \
+                                 o += sizeof(vec_##C)) {                                                \
+        vec_##C ordinary;                                                                               \
+        const vec_##C r = vexact_##C(kind, vload_##C(p), vload_##C(q), &ordinary);                      \
+        if (__builtin_expect(MOVEMASK_##C(ordinary) == all_lanes_##C, 1)) {                             \
+          vstore_##C(o, r);                                                                             \
+        } else { /* the output of an element that is not ordinary is left as it was */                   \
+          vstore_##C(o, vsel_##C(ordinary, r, vload_##C(o)));                                           \
+          special = 1;                                                                                  \
+        }                                                                                               \
+      }                                                                                                 \
+    }                                                                                                   \
+    for (; i < n; ++i, p += is1, q += is2, o += os) {                                                   \
       const T x = *(const T *)p, y = *(const T *)q;                                                     \
       int ordinary = finite_##C(x);                                                                     \
       if (kind >= EXACT_FMAX) ordinary &= finite_##C(y);                                                \
@@ -400,6 +446,8 @@ static inline float floor_f(float a) {
 #define EXPONENT_MASK_d UINT64_C(0x7ff0000000000000)
 #define EXPONENT_MASK_f UINT32_C(0x7f800000)
 #define COPYSIGN_d __builtin_copysign
+#define MOVEMASK_d _mm_movemask_pd
+#define MOVEMASK_f _mm_movemask_ps
 #define COPYSIGN_f __builtin_copysignf
 EXACT_LOOPS(d, double, uint64_t, 0x1p52)
 EXACT_LOOPS(f, float, uint32_t, 0x1p23f)
