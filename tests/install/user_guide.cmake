@@ -4,7 +4,8 @@
 #     for character;
 #   - every program of docs/examples/ where a document shows it, followed by
 #     a ```text block of what it prints: built against the install tree with
-#     strict flags and run, it prints exactly that;
+#     the flags pkg-config gives, as the README builds it, and strict
+#     warnings, and run, it prints exactly that;
 #   - every `$ kestrix-calc ...` line of a ```console block: the installed
 #     kestrix-calc prints what follows it;
 #   - the README names every entry point of the export list, and the
@@ -65,8 +66,13 @@ endfunction()
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
-set(strict -Wall -Wextra -pedantic-errors -Werror -I${PREFIX}/include -L${PREFIX}/${LIBDIR}
-    "-Wl,-rpath,${PREFIX}/${LIBDIR}")
+set(ENV{PKG_CONFIG_LIBDIR} "${PREFIX}/${LIBDIR}/pkgconfig")
+unset(ENV{PKG_CONFIG_PATH})
+run(cflags COMMAND pkg-config --cflags kestrix-math)
+run(libs COMMAND pkg-config --libs kestrix-math)
+separate_arguments(cflags UNIX_COMMAND "${cflags}")
+separate_arguments(libs UNIX_COMMAND "${libs}")
+set(strict -Wall -Wextra -pedantic-errors -Werror ${cflags} "-Wl,-rpath,${PREFIX}/${LIBDIR}")
 file(GLOB examples RELATIVE "${SOURCE}/docs/examples" "${SOURCE}/docs/examples/*.c" "${SOURCE}/docs/examples/*.cpp")
 if(NOT examples)
   message(FATAL_ERROR "no program in ${SOURCE}/docs/examples")
@@ -87,7 +93,7 @@ foreach(example IN LISTS examples)
       continue()
     endif()
     if(NOT found)
-      run(out COMMAND ${build} ${strict} "${SOURCE}/docs/examples/${example}" -lkestrix_math -o "${WORK}/${example}.run")
+      run(out COMMAND ${build} ${strict} "${SOURCE}/docs/examples/${example}" ${libs} -o "${WORK}/${example}.run")
       run(printed COMMAND "${WORK}/${example}.run")
       set(found TRUE)
     endif()
