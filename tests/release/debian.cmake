@@ -45,7 +45,13 @@ if(NOT rc EQUAL 0)
   string(SUBSTRING "${log}" ${from} -1 tail)
   message(FATAL_ERROR "dpkg-buildpackage failed (status ${rc}; ${WORK}/build.log):\n${tail}")
 endif()
-# dh_auto_test ran the package labels, all of them, and nothing else.
+# dh_auto_test ran the package labels, all of them, and nothing else, and
+# none of its tests is a Python program.
+string(REGEX MATCHALL "\n[0-9]+: Test command: [^\n]*python[^\n]*" python_tests "${log}")
+if(python_tests)
+  message(FATAL_ERROR "dh_auto_test runs Python, which a package build need not have:${python_tests}\n"
+    "(give such a test another label, or leave it out in debian/rules)")
+endif()
 if(NOT log MATCHES "\n100% tests passed, 0 tests failed out of [1-9]")
   message(FATAL_ERROR "dh_auto_test did not run the tests or one failed (${WORK}/build.log)")
 endif()
