@@ -170,7 +170,14 @@ KESTRIX_MATH_OPAQUE R call_in_default_environment(R (*entry)(A...), const A&... 
   __asm__ volatile("fnclex" ::: "memory");
   __asm__ volatile("fldcw %0" : : "m"(x87_default_control) : "memory");
   R r = entry(a...);
-  detail::x87_restorer<R>::restore(&r, control, status);
+  if (KESTRIX_MATH_LIKELY((status & 0xff) == 0)) {
+    // The caller's flags were clear: clearing the library's and loading the
+    // caller's word puts everything back, without the unit's whole state
+    // stored and loaded (with nothing pending no later instruction traps).
+    __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(control) : "memory");
+  } else {
+    detail::x87_restorer<R>::restore(&r, control, status);
+  }
   return r;
 }
 
@@ -209,6 +216,12 @@ template <class F> KESTRIX_MATH_FORCEINLINE auto with_default_mxcsr(F f) -> decl
 // control word nothing, under any other the whole call made again under the
 // default one and returned from here. entry is the entry point itself, the
 // rest its arguments.
+#if defined(KESTRIX_MATH_WITHOUT_ENVIRONMENT_GUARD)
+// A build that measures what the guard costs (CMake's
+// KESTRIX_MATH_ENVIRONMENT_GUARD=OFF): the caller's environment as it is.
+#define KESTRIX_MATH_IN_DEFAULT_ENVIRONMENT(entry, ...)
+#define KESTRIX_MATH_IN_DEFAULT_ENVIRONMENT_TAIL(entry, ...)
+#else
 #define KESTRIX_MATH_IN_DEFAULT_ENVIRONMENT(entry, ...)                          \
   ::kestrix::math::tools::hold_in_memory(__VA_ARGS__);                           \
   KESTRIX_MATH_IN_DEFAULT_ENVIRONMENT_TAIL(entry, __VA_ARGS__)
@@ -219,5 +232,7 @@ template <class F> KESTRIX_MATH_FORCEINLINE auto with_default_mxcsr(F f) -> decl
 #define KESTRIX_MATH_IN_DEFAULT_ENVIRONMENT_TAIL(entry, ...)                     \
   if (KESTRIX_MATH_UNLIKELY(!::kestrix::math::tools::default_environment())) \
   return ::kestrix::math::tools::call_in_default_environment_by_value(entry, __VA_ARGS__)
+
+#endif
 
 #endif
