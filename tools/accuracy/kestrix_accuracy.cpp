@@ -132,10 +132,56 @@ template <class F> void parallel_for(std::size_t n, unsigned threads, F body) {
   for (std::thread& th : pool) th.join();
 }
 
+// A range's name as a plot's panel shows it: where x lies, without the
+// method's own terms (which path or form serves it, root_eps, top), which
+// the range tables and the tables of the report keep.
+std::string plain_name(const char* label) {
+  static const char* const terms[][2] = {
+      {"root_eps", "2^-31.5"},
+      {"top", "11356.5"},
+      {"6.4f", "6.4"},
+      {"1 + erf(-z) on ", ""},
+      {"2 - erfc(-z) on ", ""},
+      {"reflection where the product overflows ", "Gamma(-x) beyond LDBL_MAX, "},
+      {"recurrence ", ""},
+      {"reflection ", ""},
+      {"rational ", ""},
+      {"series ", ""},
+      {"log1p branch ", ""},
+      {"log branch ", ""},
+      {"log + ln2 ", ""},
+      {"x itself ", ""},
+      {"sqrt1pm1 branch ", ""},
+      {"log1p difference ", ""},
+      {"quotient near 1: ", "near 1, "},
+      {"quotient ", ""},
+      {"product form ", ""},
+      {"difference form ", ""},
+      {"small ", ""},
+      {"log of Gamma ", ""},
+      {"Lanczos ", ""},
+      {" (Lanczos)", ""},
+      {" (table)", ""},
+      {" to overflow", ", up to overflow"},
+      {", absolute x 2^-64", ", error in units of 2^-64"},
+  };
+  std::string s = label;
+  for (const auto& t : terms)
+    for (std::size_t p = 0; (p = s.find(t[0], p)) != std::string::npos; p += std::strlen(t[1]))
+      s.replace(p, std::strlen(t[0]), t[1]);
+  if (s.size() > 5 && s.compare(s.size() - 5, 5, " both") == 0) s = "x and y in " + s.substr(0, s.size() - 5);
+  for (char& c : s)
+    if (c == '"' || c == '\\') c = '\'';
+  return s;
+}
+
 // Error in ulps of both libraries at plot_samples points of every range, one
 // panel per range, written as data for gnuplot, which draws DIR/<name>.png.
 // Exponent-spread ranges and ranges beyond a double's reach are drawn over
-// log2|x|, the others over x.
+// log2|x|, the others over x. kestrix-math's points are drawn first as dots,
+// the platform's over them as rings, so that where both libraries make the
+// same error both stay visible; a dashed line marks 0.5 ulp, the error of a
+// correctly rounded result at worst.
 bool plot_function(const function_entry& f, const options& o) {
   std::string base = o.plot_dir + "/" + f.name;
   std::string script = base + ".gp";
@@ -165,12 +211,12 @@ bool plot_function(const function_entry& f, const options& o) {
       double em = -1;
       if (has_libm(f)) {
         long double m = f.arity == 1 ? f.libm1(x) : f.libm2(x, y);
-        em = std::min(kestrix_test::ulp_error(m, exact), top);
+        em = std::min(kestrix_test::range_error(r, m, exact), top);
       }
       long double ax = std::fabs(x);
       if (ax > 1e300L || (ax != 0 && ax < 1e-300L)) logx = true;
       xs.push_back(x);
-      eks.push_back(std::min(kestrix_test::ulp_error(k, exact), top));
+      eks.push_back(std::min(kestrix_test::range_error(r, k, exact), top));
       ems.push_back(em);
     }
     log_axis[ri] = logx;
@@ -191,23 +237,24 @@ bool plot_function(const function_entry& f, const options& o) {
   std::fprintf(g,
                "set terminal pngcairo size %zu,%zu font 'sans,9' noenhanced\n"
                "set output '%s.png'\n"
-               "set multiplot layout %zu,%zu title \"%s: error in ulps against MPFR "
-               "(red: platform libm, blue: kestrix-math)%s\"\n"
-               "set ylabel 'ulps'\nset grid\nunset key\n",
-               cols * 560, rows * 300 + 40, base.c_str(), rows, cols, f.name,
-               f.arity == 2 ? "; y sampled over its range" : "");
+               "set multiplot layout %zu,%zu title \"%s: error against MPFR, %u samples per range%s "
+               "(errors above %g drawn at %g)\"\n"
+               "set grid\nset key top right samplen 1 font ',8' spacing 0.9\n",
+               cols * 560, rows * 300 + 40, base.c_str(), rows, cols, f.name, o.plot_samples,
+               f.arity == 2 ? ", y drawn over its range" : "", top, top);
   for (std::size_t ri = 0; ri < n; ++ri) {
     const accuracy_range& r = f.ranges[ri];
-    bool logx = log_axis[ri];
-    std::string label = r.label;
-    for (char& c : label)
-      if (c == '"' || c == '\\') c = '\'';
+    const char* unit = r.absolute ? "units of 2^-64" : "ulps";
+    // Room above the points for the key.
+    double ymax = std::max(1.0, 1.45 * top_error[ri]);
     std::fprintf(g,
-                 "set title \"%s\"\nset xlabel '%s'\nset yrange [0:%g]\n"
-                 "plot '%s' using 1:3 with points pt 7 ps 0.25 lc rgb '#d62728', "
-                 "'%s' using 1:2 with points pt 7 ps 0.25 lc rgb '#1f77b4'\n",
-                 label.c_str(), logx ? "log2 |x|" : "x", std::max(0.5, 1.05 * top_error[ri]), data_files[ri].c_str(),
-                 data_files[ri].c_str());
+                 "set title \"%s\"\nset xlabel '%s'\nset ylabel '%s'\nset yrange [0:%g]\n"
+                 "plot '%s' using 1:2 with points pt 7 ps 0.3 lc rgb '#1f77b4' title 'kestrix-math', "
+                 "'%s' using 1:($3 < 0 ? NaN : $3) with points pt 6 ps 0.6 lc rgb '#d62728' "
+                 "title 'platform libm (glibc %s)', "
+                 "0.5 with lines dt 2 lw 1.2 lc rgb '#404040' title '0.5 %s'\n",
+                 plain_name(r.label).c_str(), log_axis[ri] ? "log2 |x|" : "x", unit, ymax, data_files[ri].c_str(),
+                 data_files[ri].c_str(), gnu_get_libc_version(), r.absolute ? "x 2^-64" : "ulp");
   }
   std::fprintf(g, "unset multiplot\n");
   std::fclose(g);
@@ -557,9 +604,11 @@ int main(int argc, char** argv) {
       if (!f->exact && !f->ranges.empty()) plotted.push_back(f);
     std::vector<char> ok(plotted.size(), 0);
     parallel_for(plotted.size(), threads, [&](std::size_t k) { ok[k] = plot_function(*plotted[k], o); });
-    std::printf("## Plots\n\nError in ulps over each range of each function, both libraries, %u samples per "
-                "range (errors above 1000 ulps drawn at 1000), kestrix-math in blue drawn over the platform libm in red, so "
-                "that where both libraries return the same value only blue shows; exact functions have none.\n\n",
+    std::printf("## Plots\n\nThe error over each range of each function, %u samples per range (errors above 1000 "
+                "drawn at 1000): kestrix-math as blue dots, the platform libm as red rings drawn over them (where "
+                "both make the same error the ring surrounds the dot), and the 0.5-ulp line, the most a correctly "
+                "rounded result is off. Each panel names where x lies; the tables above name the method's path "
+                "too. Exact functions have none.\n\n",
                 o.plot_samples);
     for (std::size_t k = 0; k < plotted.size(); ++k) {
       if (!ok[k]) {
