@@ -105,18 +105,18 @@ class hunter {
     if (scans) scan(near, end_scans, &from_scans);
     if (f_.exact) return best_;
 
-    // Walks from the best points of both phases, then again from the best
-    // point found, until the budget is spent.
-    std::vector<worst_case> starts_now = from_samples.points();
-    starts_now.insert(starts_now.end(), from_scans.points().begin(), from_scans.points().end());
-    std::sort(starts_now.begin(), starts_now.end(),
+    // Walks from the best points of both phases, each continued in turn
+    // from where its last walk ended, until the budget is spent. Walking
+    // only from the best point found would spend the budget around one point,
+    // a previous table's case above all, however much higher the error rises
+    // elsewhere in the range.
+    std::vector<worst_case> chains = from_samples.points();
+    chains.insert(chains.end(), from_scans.points().begin(), from_scans.points().end());
+    std::sort(chains.begin(), chains.end(),
               [](const worst_case& a, const worst_case& b) { return a.ulps > b.ulps; });
     int top = top_radius(drawn);
-    for (const worst_case& c : starts_now) {
-      if (meter_.spent(1.0, count_)) break;
-      walk(c, top);
-    }
-    while (!meter_.spent(1.0, count_)) walk(best_, top);
+    for (std::size_t i = 0; !chains.empty() && !meter_.spent(1.0, count_); i = (i + 1) % chains.size())
+      chains[i] = walk(chains[i], top);
     return best_;
   }
 
@@ -196,11 +196,12 @@ class hunter {
     return (rng_.next() & 1) ? -k : k;
   }
 
-  void walk(worst_case cur, int top) {
+  // A walk from cur; returns the point it ended at, the largest error seen.
+  worst_case walk(worst_case cur, int top) {
     const int trials = f_.arity == 1 ? 12 : 20;
     for (int e = top; e >= 0; --e) {
       for (int fails = 0; fails < trials;) {
-        if (meter_.spent(1.0, count_)) return;
+        if (meter_.spent(1.0, count_)) return cur;
         long double x = cur.x, y = cur.y;
         long double k = random_steps(e);
         if (f_.arity == 1) {
@@ -226,6 +227,7 @@ class hunter {
         }
       }
     }
+    return cur;
   }
 
   const function_entry& f_;

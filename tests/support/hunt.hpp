@@ -11,7 +11,9 @@
 //   3. walks from the best points of both: random steps of up to R ulps at
 //      shrinking R (from the samples' spacing, at least 2^40, down to 1),
 //      keeping a move when the error grows; two-argument functions step in
-//      x, in y, and in both together.
+//      x, in y, and in both together. The walks take the starting points in
+//      turn, each continuing from where its last walk ended, so that no one
+//      point (a previous table's case) takes the whole budget.
 // Every point stays inside the range (in_range). The best point is then
 // evaluated once more against a reference at check_precision bits.
 #ifndef KESTRIX_TESTS_SUPPORT_HUNT_HPP
