@@ -100,6 +100,8 @@ std::string where(const function_entry& f, const range_stats& s) {
   return f.arity == 2 ? hex(s.worst_x) + ", " + hex(s.worst_y) : hex(s.worst_x);
 }
 
+const char* library_name(bool libm_side) { return libm_side ? "libm" : "kestrix"; }
+
 std::string fixed(double v, int digits) {
   if (std::isinf(v)) return "inf";
   char b[64];
@@ -265,12 +267,49 @@ bool plot_function(const function_entry& f, const options& o) {
   return rc == 0;
 }
 
-std::string known(const std::vector<worst_row>& rows, const task& t, const char* library) {
-  const worst_row* w = kestrix_test::find_row(rows, t.f->name, t.r->label, library);
-  if (!w) return "— | —";
-  std::string at = hex(w->w.x);
-  if (t.f->arity == 2) at += ", " + hex(w->w.y);
-  return fixed(w->w.ulps, 3) + " | `" + at + "`";
+// Markdown text wrapped at 100 columns, continuation lines indented by
+// indent; a code span is never broken.
+std::string wrap(const std::string& text, std::size_t indent) {
+  std::vector<std::string> words;
+  std::string w;
+  bool code = false;
+  for (char c : text) {
+    if (c == '`') code = !code;
+    if (c == ' ' && !code) {
+      if (!w.empty()) words.push_back(w);
+      w.clear();
+    } else {
+      w += c;
+    }
+  }
+  if (!w.empty()) words.push_back(w);
+  std::string out, line(text.find_first_not_of(' ') == std::string::npos ? 0 : text.find_first_not_of(' '), ' ');
+  for (const std::string& word : words) {
+    if (!line.empty() && line.size() + 1 + word.size() > 100) {
+      out += line + "\n";
+      line = std::string(indent, ' ');
+    } else if (!line.empty() && line.find_first_not_of(' ') != std::string::npos) {
+      line += ' ';
+    }
+    line += word;
+  }
+  return out + line + "\n";
+}
+
+std::string at_text(const function_entry& f, long double x, long double y) {
+  return f.arity == 2 ? hex(x) + ", " + hex(y) : hex(x);
+}
+
+// One library's figures over one range: the worst known case and the sampled ones.
+std::string figures(const std::vector<worst_row>& rows, const task& t, bool libm_side) {
+  const range_stats& s = libm_side ? t.m : t.k;
+  std::string text;
+  const worst_row* w = kestrix_test::find_row(rows, t.f->name, t.r->label, library_name(libm_side));
+  if (w) text += "worst known **" + fixed(w->w.ulps, 3) + "** at `" + at_text(*t.f, w->w.x, w->w.y) + "`; ";
+  text += "sampled: max " + fixed(s.max_ulps, 3) + " at `" + at_text(*t.f, s.worst_x, s.worst_y) + "`, mean " +
+          fixed(s.mean_ulps, 3) + ", " + fixed(100 * s.correctly_rounded_share, 1) + "% correctly rounded";
+  if (s.special_mismatches) text += ", " + std::to_string(s.special_mismatches) + " special-value mismatches";
+  return text;
 }
 
 void print_markdown(const std::vector<task>& tasks, const std::vector<worst_row>& worst, const options& o, int argc,
@@ -278,67 +317,75 @@ void print_markdown(const std::vector<task>& tasks, const std::vector<worst_row>
   std::printf("# Accuracy of kestrix-math and the platform libm against MPFR\n\n");
   std::string args;
   for (int i = 1; i < argc; ++i) args += std::string(" ") + argv[i];
-  std::printf("Made by `kestrix-accuracy%s` (`scripts/accuracy%s` builds and runs it; glibc %s, MPFR %s, reference "
-              "at %d bits). ",
-              args.c_str(), args.c_str(), gnu_get_libc_version(), mpfr_get_version(),
-              static_cast<int>(kestrix_test::working_precision));
-  std::printf("Samples per range: %s; seed base 0x%llx.\n\n",
-              o.samples ? std::to_string(o.samples).c_str() : "each range's own count",
-              static_cast<unsigned long long>(o.seed));
-  std::printf("Errors are in ulps of the exact value (for an *absolute* range in units of 2^-64); *CR* is the "
-              "share of correctly rounded results; *special* counts NaN against a number, a wrong infinity or a "
-              "zero of the wrong sign. *Worst known* is the largest error found by the worst-case hunt "
-              "(`scripts/accuracy --hunt`, the table `tests/accuracy/worst_cases.csv`) with its argument; the "
-              "accuracy tests replay each of them.\n\n");
+  std::string libm = std::string("glibc ") + gnu_get_libc_version();
+  std::printf("%s\n", wrap("Made by `scripts/accuracy" + args + "`, which builds and runs `kestrix-accuracy" + args +
+                               "` (" + libm + ", MPFR " + mpfr_get_version() + ", reference at " +
+                               std::to_string(static_cast<int>(kestrix_test::working_precision)) +
+                               " bits). Samples per range: " +
+                               (o.samples ? std::to_string(o.samples) : std::string("each range's own count")) +
+                               "; seed base " + [&] {
+                                 char b[32];
+                                 std::snprintf(b, sizeof b, "0x%llx", static_cast<unsigned long long>(o.seed));
+                                 return std::string(b);
+                               }() + ".",
+                           0)
+                          .c_str());
+  std::printf("%s\n", wrap("Errors are in ulps of the exact value (for an *absolute* range in units of 2^-64). "
+                           "*Worst known* is the largest error that the worst-case hunt has found over the range "
+                           "(`scripts/accuracy --hunt --seconds 2400 --threads 3`, which keeps what earlier runs "
+                           "found in `tests/accuracy/worst_cases.csv`), with its argument; the accuracy tests "
+                           "replay each of them, and each range's bound in the tests is its worst known case "
+                           "rounded up. *Sampled* figures are over the deterministic samples of the range: the "
+                           "largest error and its argument, the mean and the share of correctly rounded results; "
+                           "a special-value mismatch (NaN against a number, a wrong infinity, a zero of the wrong "
+                           "sign) is counted apart. In tgamma's range below -1754.55 a zero of either sign counts "
+                           "as right: the library gives +0 for a negative Gamma(x) that underflows.",
+                           0)
+                          .c_str());
   bool any = false;
   for (const task& t : tasks)
     if (!t.f->exact) any = true;
-  if (any) {
-    std::printf("## Special functions\n\n");
-    std::printf("| function | range | samples | kestrix worst known | at | max ulp | at x | mean | CR | special | "
-                "libm worst known | at | max ulp | at x | mean | CR | special |\n");
-    std::printf("|---|---|---:|---:|---|---:|---|---:|---:|---:|---:|---|---:|---|---:|---:|---:|\n");
-    for (const task& t : tasks) {
-      if (t.f->exact) continue;
-      std::printf("| %s | %s | %llu | %s | %s | `%s` | %s | %s%% | %llu |", t.f->name, t.r->label, t.k.samples,
-                  known(worst, t, "kestrix").c_str(), fixed(t.k.max_ulps, 3).c_str(), where(*t.f, t.k).c_str(),
-                  fixed(t.k.mean_ulps, 3).c_str(), fixed(100 * t.k.correctly_rounded_share, 1).c_str(),
-                  t.k.special_mismatches);
-      if (t.has_libm)
-        std::printf(" %s | %s | `%s` | %s | %s%% | %llu |\n", known(worst, t, "libm").c_str(),
-                    fixed(t.m.max_ulps, 3).c_str(), where(*t.f, t.m).c_str(), fixed(t.m.mean_ulps, 3).c_str(),
-                    fixed(100 * t.m.correctly_rounded_share, 1).c_str(), t.m.special_mismatches);
-      else
-        std::printf(" — | — | — | — | — | — | — |\n");
-    }
-    std::printf("\n");
-  }
   if (any && !worst.empty()) {
     // Per function: the largest worst known error in ulps of either library
     // and its range (absolute ranges apart: their unit differs).
     std::printf("## Worst known per function\n\n");
-    std::printf("| function | kestrix worst known | range | at | libm worst known | range | at |\n");
-    std::printf("|---|---:|---|---|---:|---|---|\n");
     const function_entry* shown = nullptr;
     for (const task& t : tasks) {
       if (t.f->exact || t.f == shown) continue;
       shown = t.f;
-      std::printf("| %s |", t.f->name);
-      for (const char* library : {"kestrix", "libm"}) {
+      std::string item = std::string("- ") + t.f->name + ":";
+      for (bool libm_side : {false, true}) {
         const worst_row* top = nullptr;
         for (const accuracy_range& r : t.f->ranges) {
-          const worst_row* w = r.absolute ? nullptr : kestrix_test::find_row(worst, t.f->name, r.label, library);
+          const worst_row* w =
+              r.absolute ? nullptr : kestrix_test::find_row(worst, t.f->name, r.label, library_name(libm_side));
           if (w && (!top || w->w.ulps > top->w.ulps)) top = w;
         }
-        if (!top) {
-          std::printf(" — | — | — |");
-          continue;
-        }
-        std::string at = hex(top->w.x);
-        if (t.f->arity == 2) at += ", " + hex(top->w.y);
-        std::printf(" %s | %s | `%s` |", fixed(top->w.ulps, 3).c_str(), top->range.c_str(), at.c_str());
+        item += libm_side ? "; " + libm + " " : " kestrix-math ";
+        if (!top) item += "—";
+        else
+          item += "**" + fixed(top->w.ulps, 3) + "** over " + top->range + " at `" +
+                  at_text(*t.f, top->w.x, top->w.y) + "`";
       }
-      std::printf("\n");
+      std::printf("%s", wrap(item, 2).c_str());
+    }
+    std::printf("\n");
+  }
+  if (any) {
+    std::printf("## Special functions, range by range\n");
+    const function_entry* shown = nullptr;
+    for (const task& t : tasks) {
+      if (t.f->exact) continue;
+      if (t.f != shown) {
+        std::printf("\n### %s\n\n", t.f->name);
+        shown = t.f;
+      }
+      std::printf("%s", wrap("- " + std::string(t.r->label) + ", " + std::to_string(t.k.samples) + " samples" +
+                                 (t.r->absolute ? " (absolute error)" : ""),
+                             2)
+                            .c_str());
+      std::printf("%s", wrap("  - kestrix-math: " + figures(worst, t, false), 4).c_str());
+      if (t.has_libm) std::printf("%s", wrap("  - " + libm + ": " + figures(worst, t, true), 4).c_str());
     }
     std::printf("\n");
   }
@@ -347,17 +394,16 @@ void print_markdown(const std::vector<task>& tasks, const std::vector<worst_row>
     if (t.f->exact) any_exact = true;
   if (any_exact) {
     std::printf("## Exact functions (bit for bit against the exact reference)\n\n");
-    std::printf("| function | range | samples | kestrix mismatches | first at | libm mismatches | first at |\n");
-    std::printf("|---|---|---:|---:|---|---:|---|\n");
+    std::printf("Mismatches over the samples, with the first argument of one.\n\n");
     for (const task& t : tasks) {
       if (!t.f->exact) continue;
-      std::printf("| %s | %s | %llu | %llu | %s |", t.f->name, t.r->label, t.k.samples, t.k.exact_mismatches,
-                  t.k.exact_mismatches ? ("`" + where(*t.f, t.k) + "`").c_str() : "—");
+      std::string item = std::string("- ") + t.f->name + ", " + t.r->label + ", " + std::to_string(t.k.samples) +
+                         " samples: kestrix-math " + std::to_string(t.k.exact_mismatches) + " mismatches" +
+                         (t.k.exact_mismatches ? " (at `" + where(*t.f, t.k) + "`)" : std::string());
       if (t.has_libm)
-        std::printf(" %llu | %s |\n", t.m.exact_mismatches,
-                    t.m.exact_mismatches ? ("`" + where(*t.f, t.m) + "`").c_str() : "—");
-      else
-        std::printf(" — | — |\n");
+        item += ", " + libm + " " + std::to_string(t.m.exact_mismatches) +
+                (t.m.exact_mismatches ? " (at `" + where(*t.f, t.m) + "`)" : std::string());
+      std::printf("%s", wrap(item, 2).c_str());
     }
     std::printf("\n");
   }
@@ -391,7 +437,6 @@ struct hunt_task {
   kestrix_test::hunt_progress progress;
 };
 
-const char* library_name(bool libm_side) { return libm_side ? "libm" : "kestrix"; }
 
 int run_hunt(const std::vector<const function_entry*>& chosen, const options& o, unsigned threads) {
   std::vector<worst_row> old;
@@ -604,12 +649,15 @@ int main(int argc, char** argv) {
       if (!f->exact && !f->ranges.empty()) plotted.push_back(f);
     std::vector<char> ok(plotted.size(), 0);
     parallel_for(plotted.size(), threads, [&](std::size_t k) { ok[k] = plot_function(*plotted[k], o); });
-    std::printf("## Plots\n\nThe error over each range of each function, %u samples per range (errors above 1000 "
-                "drawn at 1000): kestrix-math as blue dots, the platform libm as red rings drawn over them (where "
-                "both make the same error the ring surrounds the dot), and the 0.5-ulp line, the most a correctly "
-                "rounded result is off. Each panel names where x lies; the tables above name the method's path "
-                "too. Exact functions have none.\n\n",
-                o.plot_samples);
+    std::printf("## Plots\n\n%s\n",
+                wrap("The error over each range of each function, " + std::to_string(o.plot_samples) +
+                         " samples per range (errors above 1000 drawn at 1000): kestrix-math as blue dots, the "
+                         "platform libm as red rings drawn over them (where both make the same error the ring "
+                         "surrounds the dot), and the 0.5-ulp line, the most a correctly rounded result is off. "
+                         "Each panel names where x lies; the lists above name the method's path too. Exact "
+                         "functions have none.",
+                     0)
+                    .c_str());
     for (std::size_t k = 0; k < plotted.size(); ++k) {
       if (!ok[k]) {
         std::fprintf(stderr, "kestrix-accuracy: plotting %s failed (is gnuplot installed?)\n", plotted[k]->name);
