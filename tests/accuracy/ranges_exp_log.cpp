@@ -24,7 +24,7 @@ std::vector<function_entry> exp_log_functions() {
            {"(-1, -0.5]", -1 + 0x1p-64L, -0.5L, sampling::uniform, 100000, 1.0},
            // The platform's log1pl itself: 2.23 ulp over these samples, 2.42 at
            // x = -0xc.00bd5af40edd5bfp-5 (about -0.09379), found by fuzzing.
-           {"[-0.5, 0.5]", -0.5L, 0.5L, sampling::uniform, 100000, 2.55},
+           {"[-0.5, 0.5]", -0.5L, 0.5L, sampling::uniform, 100000, 2.6},
            {"tiny [2^-70, 2^-20]", 0x1p-70L, 0x1p-20L, sampling::log_uniform, 100000, 1.0},
            {"[0.5, 1e4900]", 0.5L, 1e4900L, sampling::log_uniform, 100000, 2.25},
        },

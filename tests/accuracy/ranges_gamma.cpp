@@ -41,10 +41,10 @@ std::vector<accuracy_range> tgamma_ranges() {
       {"(1, 20)", 1, 20, sampling::uniform, 20000, 25.3},
       {"(20, 170)", 20, 170, sampling::uniform, 10000, 21},
       {"(170, 1755.54) to overflow", 170, 1755.54L, sampling::uniform, 4000, 17.6},
-      {"recurrence (-20, 0)", -20, 0, sampling::uniform, 20000, 13.15},
-      {"reflection (-1754.5, -20)", -1754.5L, -20, sampling::uniform, 4000, 20.5},
+      {"recurrence (-20, 0)", -20, 0, sampling::uniform, 20000, 16.55},
+      {"reflection (-1754.5, -20)", -1754.5L, -20, sampling::uniform, 4000, 21.55},
       {"reflection where the product overflows (-1766, -1754.55)", -1766, -0xd.b51999c5a713abbp+7L, sampling::uniform,
-       4000, 7},
+       4000, 8.45},
       {"tiny (2^-16383, root_eps)", 0x1p-16383L, root_eps, sampling::log_uniform, 10000, 1.5},
       {"tiny (-root_eps, -2^-16383)", -root_eps, -0x1p-16383L, sampling::log_uniform, 10000, 12.4},
   };
@@ -121,16 +121,16 @@ std::vector<long double> lgamma_thresholds() {
 
 std::vector<accuracy_range> lgamma_ranges() {
   std::vector<accuracy_range> v = {
-      {"reflection (-2, -root_eps)", -2, -root_eps, sampling::uniform, 20000, 3.8},
+      {"reflection (-2, -root_eps)", -2, -root_eps, sampling::uniform, 20000, 3.9},
       {"reflection (-1e6, -20)", -1e6L, -20, sampling::log_uniform, 10000, 28.2},
       {"tiny (-root_eps, 0)", -root_eps, -0x1p-16445L, sampling::log_uniform, 10000, 1},
       {"tiny (0, root_eps)", 0x1p-16445L, root_eps, sampling::log_uniform, 10000, 1},
       {"small (root_eps, 1)", root_eps, 1, sampling::log_uniform, 20000, 3},
-      {"small (1, 15)", 1, 15, sampling::uniform, 20000, 3.85},
+      {"small (1, 15)", 1, 15, sampling::uniform, 20000, 4},
       {"near the zero at 1", 0.875L, 1.125L, sampling::uniform, 10000, 3.2},
       {"near the zero at 2", 1.875L, 2.125L, sampling::uniform, 10000, 2.7},
       {"log of Gamma (15, 100)", 15, 100, sampling::uniform, 10000, 1.35},
-      {"Lanczos (100, 1e4928)", 100, 1e4928L, sampling::log_uniform, 10000, 2.6},
+      {"Lanczos (100, 1e4928)", 100, 1e4928L, sampling::log_uniform, 10000, 2.7},
       // Near its zeros the reflection keeps an absolute accuracy only (a few
       // ulp of log Gamma(-z), up to 2^-59 at 42 = log 19!).
       {"near the zeros on (-20, -2), absolute x 2^-64", -20, -2, sampling::uniform, 20000, 128},

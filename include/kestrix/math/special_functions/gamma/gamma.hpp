@@ -31,10 +31,13 @@
 //                   is split into two halves zgh^(z/2 - 1/4), so that the
 //                   result stays finite up to LDBL_MAX (z near 1755.548);
 //                   beyond it, and for +inf: ERANGE, +inf.
-// About 20 ulp at worst (near z = 0.5 and on the reflection side, where the
-// errors of pow and exp at zgh grow with zgh); 6.6 ulp where the reflection's
-// product overflows (for subnormal results in units of 2^-16445); integers up
-// to 169 are the table's entries.
+// Up to about 25 ulp (worst known on (1, 20); 16 on (-20, 0) and 21 on the
+// reflection side): the rounding of zgh = z + g - 0.5, up to half its ulp,
+// changes e^-zgh by as much relative to the result, and the errors of pow
+// and exp at zgh grow with zgh; below |z| = 8 the z reached by the recurrence
+// has bits that z + g rounds away, and each division adds its rounding.
+// 8.3 ulp where the reflection's product overflows (for subnormal results in
+// units of 2^-16445); integers up to 169 are the table's entries.
 #ifndef KESTRIX_MATH_SPECIAL_FUNCTIONS_GAMMA_GAMMA_HPP
 #define KESTRIX_MATH_SPECIAL_FUNCTIONS_GAMMA_GAMMA_HPP
 
