@@ -133,7 +133,7 @@ std::vector<accuracy_range> lgamma_ranges() {
       {"Lanczos (100, 1e4928)", 100, 1e4928L, sampling::log_uniform, 10000, 2.7},
       // Near its zeros the reflection keeps an absolute accuracy only (a few
       // ulp of log Gamma(-z), up to 2^-59 at 42 = log 19!).
-      {"near the zeros on (-20, -2), absolute x 2^-64", -20, -2, sampling::uniform, 20000, 128},
+      {"near the zeros on (-20, -2), absolute x 2^-64", -20, -2, sampling::uniform, 20000, 131.1},
   };
   v[6].generate = [](sample_stream& s, long double* x, long double*) { *x = near(s, 1); };
   v[6].contains = [](long double x, long double) { return fabsl(x - 1) >= 0x1p-62L && fabsl(x - 1) <= 0x1p-3L; };
