@@ -182,6 +182,22 @@ function(worst_headline var f)
   set(${var} "${text}" PARENT_SCOPE)
 endfunction()
 
+# table_arguments(<var> <index>): the function's parameter list, "long double x, long double y".
+function(table_arguments var fi)
+  table_get(arguments functions ${fi} arguments)
+  string(JSON n_args LENGTH "${arguments}")
+  set(args "")
+  math(EXPR last "${n_args} - 1")
+  foreach(k RANGE ${last})
+    string(JSON a GET "${arguments}" ${k})
+    if(k GREATER 0)
+      string(APPEND args ", ")
+    endif()
+    string(APPEND args "${a}")
+  endforeach()
+  set(${var} "${args}" PARENT_SCOPE)
+endfunction()
+
 # accuracy_headline(<var> <f> <index>): worst_headline followed by the
 # function's accuracy_note from the table, where it has one.
 function(accuracy_headline var f fi)
