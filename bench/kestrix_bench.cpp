@@ -2,9 +2,10 @@
 // functions of the same names and against the floor of their platform calls,
 // on fixed inputs per range, in interleaved rounds.
 //
-// The ranges are the accuracy tables' (tests/accuracy/ranges_*.cpp); each
-// range's inputs (1024 of them) are drawn once, before timing, with the same
-// sample_stream and seed as the accuracy test. For every range the sides are
+// The ranges are the accuracy tables' (tests/accuracy/ranges_*.cpp) and the
+// benchmark's mixes of them (bench_ranges.hpp); each range's inputs (1024 of
+// them) are drawn once, before timing, with the same sample_stream and seed
+// as the accuracy test. For every range the sides are
 //   kestrix   the library's entry point over the inputs;
 //   libm      the platform's function of the same name over the same inputs;
 //   floor     the platform calls (expl, logl, log1pl, powl, sinl) that the
@@ -45,6 +46,7 @@
 #include <kestrix/math/special_functions/fpclassify.hpp>
 #include <kestrix/math/tools/exact.hpp>
 
+#include "bench_ranges.hpp"
 #include "oracle.hpp"
 
 namespace {
@@ -101,23 +103,8 @@ const entry entries[] = {
     {"trunc", c1(kestrix_truncl), c1(::truncl)},
 };
 
-constexpr unsigned inputs_per_range = 1024;
-
-struct input_set {
-  std::vector<long double> x, y;
-};
-
-input_set draw_inputs(const char* name, int arity, const accuracy_range& r) {
-  input_set s;
-  sample_stream rng(kestrix_test::range_seed(name, r.label));
-  for (unsigned i = 0; i < inputs_per_range; ++i) {
-    long double x, y;
-    kestrix_test::draw(r, arity, rng, &x, &y);
-    s.x.push_back(x);
-    s.y.push_back(y);
-  }
-  return s;
-}
+using kestrix_bench::input_set;
+using kestrix_bench::inputs_per_range;
 
 template <class P> P launder(P p) {
   __asm__ volatile("" : "+r"(p));
@@ -150,31 +137,6 @@ __attribute__((noinline)) void pass(const callable& c, const input_set& in) {
     for (unsigned i = 0; i < inputs_per_range; ++i) r = f(x[i]);
     __asm__ volatile("" : : "r"(r));
   }
-}
-
-// Ranges of the benchmark alone, beside the accuracy tables': for lround and
-// llround an unpredictable mix, where neither the sign nor the path can be
-// predicted: random signs, and in equal shares |x| below 0.5, in [0.5, 2^24],
-// in [2^24, 2^62], from 2^63 to 2^70 (out of range), infinities and NaNs.
-void unpredictable_mix(sample_stream& s, long double* x, long double*) {
-  long double v;
-  switch (s.next() % 6) {
-    case 0: v = s.uniform(0, 0.5L); break;
-    case 1: v = s.log_uniform(0.5L, 0x1p24L); break;
-    case 2: v = s.log_uniform(0x1p24L, 0x1p62L); break;
-    case 3: v = s.log_uniform(0x1p63L, 0x1p70L); break;
-    case 4: v = __builtin_infl(); break;
-    default: v = __builtin_nanl(""); break;
-  }
-  *x = (s.next() & 1) ? -v : v;
-}
-
-std::vector<accuracy_range> bench_only_ranges(const std::string& name) {
-  if (name != "lround" && name != "llround") return {};
-  accuracy_range r{"unpredictable mix: random signs, below 0.5 to 2^70, inf, NaN", 0, 0,
-                   sampling::uniform, inputs_per_range, 0};
-  r.generate = unpredictable_mix;
-  return {r};
 }
 
 // The floor: a recorded platform call, its arguments in memory.
@@ -398,14 +360,12 @@ int main(int argc, char** argv) {
   for (const entry& e : entries) {
     const kestrix_test::function_entry* table = kestrix_test::find_function(e.name);
     if (!table) continue;
-    static std::deque<std::vector<accuracy_range>> extra;
-    extra.push_back(table->ranges);
-    for (const accuracy_range& r : bench_only_ranges(e.name)) extra.back().push_back(r);
-    for (const accuracy_range& r : extra.back()) {
-      inputs.push_back(draw_inputs(e.name, e.arity(), r));
+    static std::deque<std::vector<kestrix_bench::bench_range>> ranges;
+    ranges.push_back(kestrix_bench::bench_ranges(*table));
+    for (const kestrix_bench::bench_range& r : ranges.back()) {
       auto f = floor.find(std::string(e.name) + "/" + r.label);
       auto b = before.find(e.name);
-      add_row(e.name, r.label, &inputs.back(), e.kestrix, e.libm,
+      add_row(e.name, r.label, &r.in, e.kestrix, e.libm,
               f == floor.end() || f->second.empty() ? nullptr : &f->second,
               b == before.end() ? nullptr : &b->second);
     }
@@ -414,7 +374,7 @@ int main(int argc, char** argv) {
     accuracy_range r{o.inputs, o.lo, o.hi, o.lo > 0 ? sampling::log_uniform : sampling::uniform, inputs_per_range, 0};
     r.lo2 = o.lo2;
     r.hi2 = o.hi2;
-    inputs.push_back(draw_inputs(o.name, o.platform.f2 ? 2 : 1, r));
+    inputs.push_back(kestrix_bench::draw_inputs(o.name, o.platform.f2 ? 2 : 1, r));
     add_row(std::string("exact ") + o.name, o.inputs, &inputs.back(), o.inline_form, o.platform, nullptr, nullptr);
   }
 

@@ -1,5 +1,6 @@
 // kestrix-platform-calls: how many platform libm calls each entry point makes
-// per argument, per range of the accuracy tables (the benchmark's inputs).
+// per argument, per range of the benchmark (the accuracy tables' ranges and
+// the mixes, on the benchmark's own inputs).
 //
 // This executable defines the libm functions the library may call (and
 // exports them), so the dynamic linker binds libkestrix_math's references to
@@ -7,7 +8,8 @@
 // function. Prints a Markdown table: mean calls per argument of each platform
 // function, for each function and range.
 //
-// With --record FILE it also writes every call of the transcendental ones
+// The ranges and inputs are the benchmark's (bench_ranges.hpp). With
+// --record FILE it also writes every call of the transcendental ones
 // (expl, logl, log1pl, powl, sinl) with its arguments, in order, per range:
 // the floor that kestrix-bench replays (--floor=FILE), the platform's own
 // time for exactly the calls each range's method makes.
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_ranges.hpp"
 #include "oracle.hpp"
 
 namespace {
@@ -101,7 +104,7 @@ __attribute__((visibility("default"))) long double ldexpl(long double x, int e) 
 
 int main(int argc, char** argv) {
   using namespace kestrix_test;
-  const unsigned n = 1024;  // the benchmark's input count per range
+  const unsigned n = kestrix_bench::inputs_per_range;
   std::vector<std::string> only;
   FILE* record_file = nullptr;
   for (int i = 1; i < argc; ++i) {
@@ -122,15 +125,9 @@ int main(int argc, char** argv) {
   std::printf("\n");
   for (const function_entry& f : all_functions()) {
     if (!only.empty() && std::find(only.begin(), only.end(), f.name) == only.end()) continue;
-    for (const accuracy_range& r : f.ranges) {
-      sample_stream rng(range_seed(f.name, r.label));
-      std::vector<long double> xs, ys;
-      for (unsigned i = 0; i < n; ++i) {
-        long double x, y;
-        kestrix_test::draw(r, f.arity, rng, &x, &y);
-        xs.push_back(x);
-        ys.push_back(y);
-      }
+    for (const kestrix_bench::bench_range& r : kestrix_bench::bench_ranges(f)) {
+      const std::vector<long double>& xs = r.in.x;
+      const std::vector<long double>& ys = r.in.y;
       std::memset(counts, 0, sizeof counts);
       calls.clear();
       recording = record_file != nullptr;
@@ -140,7 +137,7 @@ int main(int argc, char** argv) {
       }
       recording = false;
       if (record_file) {
-        std::fprintf(record_file, "range\t%s\t%s\t%zu\n", f.name, r.label, calls.size());
+        std::fprintf(record_file, "range\t%s\t%s\t%zu\n", f.name, r.label.c_str(), calls.size());
         for (const recorded_call& c : calls) {
           std::fprintf(record_file, "%s ", platform_names[c.fn]);
           print_bits(record_file, c.x);
@@ -149,7 +146,7 @@ int main(int argc, char** argv) {
           std::fprintf(record_file, "\n");
         }
       }
-      std::printf("| %s | %s |", f.name, r.label);
+      std::printf("| %s | %s |", f.name, r.label.c_str());
       for (int k = 0; k < f_count; ++k) {
         if (counts[k]) std::printf(" %.2f |", static_cast<double>(counts[k]) / n);
         else std::printf(" — |");
