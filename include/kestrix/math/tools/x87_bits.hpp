@@ -72,6 +72,16 @@ KESTRIX_MATH_FORCEINLINE int binade_key(unsigned se) {
   return s ^ ((s >> 15) & 0x7fff);
 }
 
+// Whether the unit classes v as normal (fxam: C3 C2 C0 = 0 1 0), that is
+// finite, nonzero and not subnormal. fxam raises no exception and, unlike a
+// comparison, needs no constant; the unit rejects unnormals and the other
+// encodings without the integer bit (class 0 0 0), so they are not normal.
+KESTRIX_MATH_FORCEINLINE bool x87_normal(long double v) {
+  unsigned short status;
+  __asm__("fxam\n\tfnstsw %0" : "=a"(status) : "t"(v));
+  return (status & 0x4500) == 0x0400;
+}
+
 // b if pick_b, else a: a conditional move of the address, not a branch,
 // since which of two arguments wins is as unpredictable as the data.
 KESTRIX_MATH_FORCEINLINE const long double& select(bool pick_b, const long double& a, const long double& b) {
