@@ -20,6 +20,7 @@
 
 #include <math.h>
 
+#include <cstdint>
 #include <type_traits>
 
 #include <kestrix/math/policies/error_handling.hpp>
@@ -74,12 +75,26 @@ KESTRIX_MATH_FORCEINLINE T expm1_rational(T x) {
 }
 
 
+// Whether x is normal with 1/2 < |x| < 2^13, decided on its fields alone.
+// The key is the exponent field over the significand's top 16 bits, so it
+// grows with |x| among normal values; the values within 2^-16 above 1/2
+// share 1/2's key and are left to the comparisons.
+KESTRIX_MATH_FORCEINLINE bool expm1_expl_binades(const tools::detail::platform_slot& b) {
+  const std::uint32_t key = static_cast<std::uint32_t>(b.se & 0x7fff) << 16 | static_cast<std::uint32_t>(b.m >> 48);
+  constexpr std::uint32_t above_half = 0x3ffe8001, to_2_13 = 0x400c8000;
+  return static_cast<std::int64_t>(b.m) < 0 && key - above_half < to_2_13 - above_half;
+}
+
 // x's words are taken first, where the entry point's caller wrote them (x
 // travels by reference from the entry point down), so that expl's argument
-// is copied by integer moves, not stored from the unit.
+// is copied by integer moves, not stored from the unit. The common case
+// above 1/2 is decided on those words too: loading x into the unit for the
+// comparisons would wait on the caller's two stores, and on these machines
+// that wait holds the call back behind the caller's earlier work.
 template <class T, class Policy>
 KESTRIX_MATH_FORCEINLINE T expm1_imp(const T& x, const std::integral_constant<int, 64>&, const Policy& pol) {
   const tools::detail::platform_slot bits = tools::detail::slot_of(x);
+  if (KESTRIX_MATH_LIKELY(expm1_expl_binades(bits))) return tools::platform_expl(bits) - 1;
   T a = __builtin_fabsl(x);
   if (a > T(0.5f)) {
     // Beyond log_max_value: expl(x) - 1 up to expm1_max_arg, then overflow;
