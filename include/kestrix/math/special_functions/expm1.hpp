@@ -75,26 +75,39 @@ KESTRIX_MATH_FORCEINLINE T expm1_rational(T x) {
 }
 
 
-// Whether x is normal with 1/2 < |x| < 2^13, decided on its fields alone.
-// The key is the exponent field over the significand's top 16 bits, so it
-// grows with |x| among normal values; the values within 2^-16 above 1/2
-// share 1/2's key and are left to the comparisons.
-KESTRIX_MATH_FORCEINLINE bool expm1_expl_binades(const tools::detail::platform_slot& b) {
-  const std::uint32_t key = static_cast<std::uint32_t>(b.se & 0x7fff) << 16 | static_cast<std::uint32_t>(b.m >> 48);
-  constexpr std::uint32_t above_half = 0x3ffe8001, to_2_13 = 0x400c8000;
-  return static_cast<std::int64_t>(b.m) < 0 && key - above_half < to_2_13 - above_half;
+// x's exponent field over its significand's top 16 bits: among normal
+// values the key grows with |x|.
+KESTRIX_MATH_FORCEINLINE std::uint32_t expm1_key(const tools::detail::platform_slot& b) {
+  return static_cast<std::uint32_t>(b.se & 0x7fff) << 16 | static_cast<std::uint32_t>(b.m >> 48);
+}
+
+// Whether x is normal with 1/2 (1 + 2^-15) <= |x| < 11356 = log_max_value:
+// e^x - 1 there is expl(x) - 1, between -0.4 and e^11356, and needs none of
+// the comparisons below. The values within 2^-16 above 1/2 share 1/2's key
+// and, like the arguments from 11356 on, are left to the comparisons.
+KESTRIX_MATH_FORCEINLINE bool expm1_expl_range(const tools::detail::platform_slot& b) {
+  constexpr std::uint32_t above_half = 0x3ffe8001, to_log_max = 0x400cb170;
+  return static_cast<std::int64_t>(b.m) < 0 && expm1_key(b) - above_half < to_log_max - above_half;
+}
+
+// Whether |x| < 1/2 by its exponent field alone, whatever the encoding: the
+// unit's comparison |x| > 0.5 fails there too (for a rejected encoding as
+// an unordered one), so the rational form is where the comparisons lead.
+KESTRIX_MATH_FORCEINLINE bool expm1_rational_range(const tools::detail::platform_slot& b) {
+  return (b.se & 0x7fff) < 0x3ffe;
 }
 
 // x's words are taken first, where the entry point's caller wrote them (x
 // travels by reference from the entry point down), so that expl's argument
-// is copied by integer moves, not stored from the unit. The common case
-// above 1/2 is decided on those words too: loading x into the unit for the
+// is copied by integer moves, not stored from the unit. The common cases
+// are decided on those words too: loading x into the unit for the
 // comparisons would wait on the caller's two stores, and on these machines
 // that wait holds the call back behind the caller's earlier work.
 template <class T, class Policy>
 KESTRIX_MATH_FORCEINLINE T expm1_imp(const T& x, const std::integral_constant<int, 64>&, const Policy& pol) {
   const tools::detail::platform_slot bits = tools::detail::slot_of(x);
-  if (KESTRIX_MATH_LIKELY(expm1_expl_binades(bits))) return tools::platform_expl(bits) - 1;
+  if (KESTRIX_MATH_LIKELY(expm1_expl_range(bits))) return tools::platform_expl(bits) - 1;
+  if (KESTRIX_MATH_LIKELY(expm1_rational_range(bits))) return expm1_rational(x);
   T a = __builtin_fabsl(x);
   if (a > T(0.5f)) {
     // Beyond log_max_value: expl(x) - 1 up to expm1_max_arg, then overflow;
