@@ -138,12 +138,7 @@ static unsigned element_report(int error, long double r, long double o, unsigned
 /* outside_<c>(o): whether o, of the type whose NumPy character is c, is
  * outside the normal range (a zero, subnormal, infinity or NaN), where the
  * rounding to a narrower type may have overflowed or underflowed: an
- * integer test of the exponent field, which shares the common path's one
- * branch with the test of errno. */
-static inline int outside_g(long double o) {
-  (void)o;
-  return 0;
-}
+ * integer test of the exponent field. */
 #define OUTSIDE(C, T, BITS, MANT, EMAX)                                 \
   static inline int outside_##C(T o) {                                  \
     BITS bits;                                                          \
@@ -152,6 +147,44 @@ static inline int outside_g(long double o) {
   }
 OUTSIDE(d, double, uint64_t, 52, 0x7ffu)
 OUTSIDE(f, float, uint32_t, 23, 0xffu)
+
+/* near_outside_<c>(r): whether the long double result r may round to a
+ * value outside the normal range of type c: |r| not within [MIN, MAX] of
+ * that type (a NaN fails both comparisons). It is decided by the unit on r
+ * itself, which shares the common path's one branch with the test of errno:
+ * the exponent field of the rounded value would have to be read back from
+ * the unit's store of it, and that load waits until the store retires,
+ * holding the next element's call back. The few r just outside [MIN, MAX]
+ * that round into it take the rare path, where outside_<c> of the rounded
+ * value decides. */
+static inline int near_outside_g(long double r) {
+  (void)r;
+  return 0;
+}
+static inline int near_outside_d(long double r) {
+  const long double a = fabsl(r);
+  return !(a >= DBL_MIN && a <= DBL_MAX);
+}
+static inline int near_outside_f(long double r) {
+  const long double a = fabsl(r);
+  return !(a >= FLT_MIN && a <= FLT_MAX);
+}
+static inline int outside_g(long double o) {
+  (void)o;
+  return 0;
+}
+
+/* r rounded to type c on the rare path alone: the copy of r is hidden from
+ * the optimiser, so that the common path's rounding is not shared with it
+ * and stays one store of the unit (fstpl, fstps) into the output. */
+#define ROUNDED(C, T)                                  \
+  static inline T rounded_##C(long double r) {         \
+    __asm__("" : "+t"(r));                             \
+    return (T)r;                                       \
+  }
+ROUNDED(g, long double)
+ROUNDED(d, double)
+ROUNDED(f, float)
 
 typedef long double (*fn_g_g)(long double);
 typedef long double (*fn_gg_g)(long double, long double);
@@ -236,22 +269,26 @@ NARROW_CALLS(f)
   static inline void one_##C(const entry_data *d, const char *in, char *out, report_scope *scope,     \
                              unsigned *reports) {                                                     \
     const long double r = call_##C(d->entry, in);                                                     \
-    const T o = (T)r;                                                                                 \
-    if (__builtin_expect((*scope->errno_slot != 0) | outside_##C(o), 0)) {                            \
-      *reports |= element_report(*scope->errno_slot, r, o, d->flags, isfinite(*(const T *)in));       \
-      *scope->errno_slot = 0;                                                                         \
+    if (__builtin_expect((*scope->errno_slot != 0) | near_outside_##C(r), 0)) {                       \
+      const T o = rounded_##C(r);                                                                     \
+      if ((*scope->errno_slot != 0) | outside_##C(o)) {                                               \
+        *reports |= element_report(*scope->errno_slot, r, o, d->flags, isfinite(*(const T *)in));     \
+        *scope->errno_slot = 0;                                                                       \
+      }                                                                                               \
     }                                                                                                 \
-    *(T *)out = o;                                                                                    \
+    *(T *)out = (T)r;                                                                                 \
   }                                                                                                   \
   static inline void two_##C(const entry_data *d, const char *in1, const char *in2, char *out,        \
                              report_scope *scope, unsigned *reports) {                                \
     const long double r = call_##C##C(d->entry, in1, in2);                                            \
-    const T o = (T)r;                                                                                 \
-    if (__builtin_expect((*scope->errno_slot != 0) | outside_##C(o), 0)) {                            \
-      *reports |= element_report(*scope->errno_slot, r, o, d->flags, 0);                              \
-      *scope->errno_slot = 0;                                                                         \
+    if (__builtin_expect((*scope->errno_slot != 0) | near_outside_##C(r), 0)) {                       \
+      const T o = rounded_##C(r);                                                                     \
+      if ((*scope->errno_slot != 0) | outside_##C(o)) {                                               \
+        *reports |= element_report(*scope->errno_slot, r, o, d->flags, 0);                            \
+        *scope->errno_slot = 0;                                                                       \
+      }                                                                                               \
     }                                                                                                 \
-    *(T *)out = o;                                                                                    \
+    *(T *)out = (T)r;                                                                                 \
   }
 
 #define REAL_LOOPS(C, T)                                                                                \

@@ -198,6 +198,11 @@ NARROW_QUIET = [
     ("fmax", np.float64, ["5e-324", "0"]),
     ("copysign", np.float32, ["1e-40", "-1"]),
     ("hypot", np.float64, ["1.5e-323", "2e-323"]),  # 3, 4 and 5 times 2**-1074
+    # Long double results just outside float64's normal range that round into
+    # it: DBL_MAX + 2.8e291 (below half an ulp of DBL_MAX) and DBL_MIN less
+    # 0.8 * 2**-1075 (rounds up to DBL_MIN).
+    ("hypot", np.float64, ["1.7976931348623157e308", "1e300"]),
+    ("hypot", np.float64, ["1.5733648139913585e-308", "1.5733648139913585e-308"]),
     ("expm1", np.float64, ["1e-310"]),  # x itself in long double
     ("erfc", np.float64, ["107"]),  # +0 without a report
     ("gammasgn", np.float64, ["-3"]),  # NaN at a pole, no error
