@@ -1,7 +1,10 @@
 // erf and erfc: special values, symmetry and reflections, the subnormal
 // reports, the limits where erf becomes 1 and erfc 0, and errno.
 #include <kestrix/math.h>
+#include <kestrix/math/special_functions/erf.hpp>
 #include <math.h>
+
+#include <random>
 
 #include "../support/bits.hpp"
 
@@ -136,6 +139,55 @@ TEST(erf, complements_and_monotone_across_bounds) {
     EXPECT_GE(kestrix_erfcl(lo), kestrix_erfcl(hi));
     long double sum = kestrix_erfl(hi) + kestrix_erfcl(hi);
     EXPECT_NEAR(static_cast<double>(sum), 1.0, 1e-18);
+  }
+}
+
+// The exponentials' arguments of the split, formed on z's bits as integers,
+// against the split done step by step in the unit: h from frexpl, ldexpl and
+// floorl, then s = z z and e = ((h h - s) + (h + h) l) + l l, negated; and
+// the bound above which e^(-s) is formed as +0. Bits of -s and -e compared
+// whole (a -0 for e = 0 included). Points where s's rounding ties (z with 33
+// significant bits), where e is 0 (z exact in 32 bits), where l is all ones,
+// the bound's neighbours, then random significands in each binade of
+// [0.5, 110).
+TEST(erf, exponential_arguments_from_bits) {
+  namespace d = kestrix::math::detail;
+  auto check = [](long double z) {
+    int k = 0;
+    const long double m = frexpl(z, &k);
+    const long double h = ldexpl(floorl(ldexpl(m, 32)), k - 32);
+    const long double l = z - h;
+    const long double s = z * z;
+    long double e = h * h - s;
+    e = e + (h + h) * l;
+    e = e + l * l;
+    const d::erfc_exp_arguments a = d::erfc_exp_split(kestrix::math::tools::detail::slot_of(z));
+    const long double minus_s = from_bits(static_cast<std::uint16_t>(a.minus_s.se), a.minus_s.m);
+    const long double minus_e = from_bits(static_cast<std::uint16_t>(a.minus_e.se), a.minus_e.m);
+    EXPECT_BITS(minus_s, -s) << describe(z);
+    EXPECT_BITS(minus_e, -e) << describe(z);
+    EXPECT_EQ(a.s_zero, s > d::erfc_exp_zero_above) << describe(z);
+  };
+  const long double points[] = {
+      0.5L, 1.0L, 1.5L, 2.5L, 3.5L, 4.5L, 6.4L, 6.400000095367431640625L,
+      0x1.00000001p+0L,              // z^2 = 1 + 2^-31 + 2^-64: a tie, to even
+      0x1.00000003p+0L,              // a tie (z with 33 bits: ties fall on even)
+      0x1.ffffffffffffffffp+0L,      // l all ones, z^2 just below 4
+      0xb.504f333f9de6484p-3L,       // near sqrt(2): m^2 on either side of 2^127
+      0xb.504f333f9de6485p-3L,
+      0xd.589703388bea3dp+3L,        // z^2 around 16446 ln 2
+      0xd.51ef7fb3310fa19p+3L,
+      nextafterl(110.0L, 0),
+  };
+  for (long double z : points) check(z);
+  const kestrix::math::tools::detail::platform_slot bound = kestrix::math::tools::detail::slot_of(d::erfc_exp_zero_above);
+  EXPECT_EQ(d::erfc_exp_zero_above_key, (static_cast<unsigned __int128>(bound.se) << 64) | bound.m);
+  std::mt19937_64 rng(24);
+  for (int k = -1; k <= 6; ++k) {
+    for (int i = 0; i < 20000; ++i) {
+      const long double z = from_bits(static_cast<std::uint16_t>(16383 + k), rng() | (std::uint64_t(1) << 63));
+      if (z >= 0.5L && z < 110.0L) check(z);
+    }
   }
 }
 

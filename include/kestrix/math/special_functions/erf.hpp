@@ -49,38 +49,88 @@ namespace detail {
 // The platform's expl agrees (expl(-s) is nonzero up to it and +0 beyond), but
 // sets ERANGE when it returns that zero, so the zero is formed here instead.
 constexpr long double erfc_exp_zero_above = 0xb.21dfe7f09e2baa9p+10L;
+// The same bound as an 80-bit key, biased exponent (16383 + 13) above the
+// significand: for positive values the keys order as the values do.
+constexpr unsigned __int128 erfc_exp_zero_above_key =
+    (static_cast<unsigned __int128>(16383 + 13) << 64) | 0xb21dfe7f09e2baa9ULL;
 
 // e^(-z^2)/z for z >= 0.5. Forming s = z*z rounds away up to half an ulp of
 // z^2, which e^(-s) would turn into a relative error growing with z^2; the
-// split recovers it. h is z cut to its leading 32 significant bits, which
-// for a normal positive z is floor(ldexp(m, 32)) 2^(k-32) with z = m 2^k:
-// z's significand with its low 32 bits cleared, the exponent kept, built
-// from z's bits as they lie (exact in every environment, no range checks,
-// no control word). l = z - h has at most 32 bits, so h*h, (h+h)*l, l*l and
-// h*h - s are all exact, and e = z^2 - s up to the last two roundings.
-// The order of the operations below is part of the result.
+// split recovers it: with h = z cut to its leading 32 significant bits and
+// l = z - h (at most 32 bits), h*h, (h+h)*l, l*l and h*h - s are exact, and
+// e = ((h*h - s) + (h+h)*l) + l*l is z^2 - s. factor = (expl(-s) * expl(-e))
+// / z, in that order.
+//
+// Both exponentials' arguments are formed here on z's bits, as integers,
+// not in the x87 unit: a value the unit computes reaches a platform call's
+// argument slot only through a 10-byte store, and on these machines no
+// later load takes its data from such a store; it waits until the store
+// retires, that is until every older instruction has (a previous call's
+// whole expl chain included). The integer steps give the unit's bits. With
+// z = m 2^(k-63), m the 64-bit significand, H and L its upper and lower 32
+// bits, and values counted in units u = 2^(2(k-63)) (all integers there):
+//   z^2 = m^2 = H^2 2^64 + 2HL 2^32 + L^2, 2^126 <= m^2 < 2^128;
+//   s   = m^2 rounded to 64 significant bits, to nearest, ties to even (the
+//         unit's rounding); d = s - m^2, |d| <= 2^63;
+//   (h*h - s) + (h+h)*l = -(L^2 + d) = H^2 2^64 + 2HL 2^32 - s, a multiple
+//         of 2^33 below 2^65 in magnitude: at most 32 significant bits, so
+//         this sum is exact too, and so is its sum with l*l, |d| <= 2^63;
+//   e   = -d exactly, +0 when d = 0 (the unit's sum of two opposite values),
+//         so that -e is d, or -0.
+// The caller's z is the positive normal value of these bits (z >= 0.5 passed
+// an ordered comparison, so its encoding is a valid operand).
+struct erfc_exp_arguments {
+  tools::detail::platform_slot minus_s, minus_e;
+  bool s_zero;  // s > erfc_exp_zero_above: e^(-s) is +0
+};
+
+KESTRIX_MATH_FORCEINLINE erfc_exp_arguments erfc_exp_split(const tools::detail::platform_slot& z) {
+  typedef unsigned __int128 u128;
+  typedef __int128 i128;
+  const int k = static_cast<int>(z.se) - 16383;  // z's unbiased exponent; z = m 2^(k-63)
+  const u128 p = static_cast<u128>(z.m) * z.m;
+  // 1 when m^2 >= 2^127: s keeps m^2's upper 64 bits, else its bits 63 up.
+  const unsigned top = static_cast<unsigned>(p >> 127);
+  const unsigned shift = 63 + top;
+  // Round to nearest, ties to even: add half an ulp less one, plus the kept
+  // part's last bit, and cut. s never reaches 2^64 ulps: the largest m^2
+  // below 2^127 is 2^127 - 9.1e18, more than half an ulp (2^62) below it.
+  const u128 keep_lsb = (p >> shift) & 1;
+  const u128 sig = (p + (static_cast<u128>(1) << (shift - 1)) - 1 + keep_lsb) >> shift;
+  const i128 d = static_cast<i128>((sig << shift) - p);
+  erfc_exp_arguments a;
+  a.minus_s.m = static_cast<std::uint64_t>(sig);
+  a.minus_s.se = static_cast<unsigned>(16383 + 2 * k + static_cast<int>(top));
+  const u128 s_key = (static_cast<u128>(a.minus_s.se) << 64) | a.minus_s.m;
+  a.s_zero = s_key > erfc_exp_zero_above_key;
+  a.minus_s.se |= 0x8000;
+  // -e = d, normalised: its magnitude shifted up to bit 63, the exponent
+  // lowered as much; -0 for d = 0.
+  const i128 sign = d >> 127;
+  const std::uint64_t mag = static_cast<std::uint64_t>((d ^ sign) - sign);
+  if (mag == 0) {
+    a.minus_e.m = 0;
+    a.minus_e.se = 0x8000;
+  } else {
+    const int n = __builtin_clzll(mag);
+    a.minus_e.m = mag << n;
+    a.minus_e.se = static_cast<unsigned>(16383 + 2 * (k - 63) + 63 - n) | (sign ? 0x8000u : 0u);
+  }
+  return a;
+}
+
 template <class T>
-KESTRIX_MATH_FORCEINLINE T erfc_exp_factor(T z) {
-  const tools::detail::platform_slot b = tools::detail::slot_of(z);
-  T h = tools::from_x87_bits(static_cast<unsigned>(b.se), b.m & 0xffffffff00000000ULL);
-  T l = z - h;
-  T s = z * z;
-  T e = h * h - s;
-  e = e + (h + h) * l;
-  e = e + l * l;
-  T es = KESTRIX_MATH_UNLIKELY(s > erfc_exp_zero_above) ? T(0) : tools::platform_expl(-s);
-  T f = es * tools::platform_expl(-e);
+KESTRIX_MATH_FORCEINLINE T erfc_exp_factor(const T& z, const tools::detail::platform_slot& bits) {
+  const erfc_exp_arguments a = erfc_exp_split(bits);
+  T es = KESTRIX_MATH_UNLIKELY(a.s_zero) ? T(0) : tools::platform_expl(a.minus_s);
+  T f = es * tools::platform_expl(a.minus_e);
   return f / z;
 }
 
-template <class T, class Policy>
-T erf_imp(T z, bool invert, const Policy& pol, const std::integral_constant<int, 64>& t) {
-  if (z < 0) {
-    if (!invert) return -erf_imp(T(-z), invert, pol, t);
-    if (z < T(-0.5f)) return 2 - erf_imp(T(-z), invert, pol, t);
-    return 1 + erf_imp(T(-z), false, pol, t);
-  }
-
+// erf(z) (invert false) or erfc(z) (invert true) for z >= 0 or a NaN, with
+// bits the words of z's slot.
+template <class T>
+KESTRIX_MATH_FORCEINLINE T erf_nonnegative(T z, const tools::detail::platform_slot& bits, bool invert) {
   T result;
   if (z < T(0.5f)) {
     // erf itself on [0, 0.5).
@@ -227,7 +277,7 @@ T erf_imp(T z, bool invert, const Policy& pol, const std::integral_constant<int,
       r = p / q;
       r = r + Y;
     }
-    result = r * erfc_exp_factor(z);
+    result = r * erfc_exp_factor(z, bits);
   } else {
     // z at or above the limit: erfc is 0 and erf is 1. Every comparison
     // above fails for a NaN, which is returned (quieted) instead.
@@ -237,6 +287,38 @@ T erf_imp(T z, bool invert, const Policy& pol, const std::integral_constant<int,
   }
   if (invert) result = 1 - result;
   return result;
+}
+
+// z comes by reference from the entry point down, and its words are read
+// where the entry point's caller wrote them. A negative z is reflected on
+// -z, whose words are z's with the sign bit cleared; the one evaluation on
+// z >= 0 then serves both signs, and the reflection is applied to its
+// result.
+template <class T, class Policy>
+KESTRIX_MATH_FORCEINLINE T erf_imp(const T& z, bool invert, const Policy&, const std::integral_constant<int, 64>&) {
+  tools::detail::platform_slot bits = tools::detail::slot_of(z);
+  T a = z;
+  bool inner = invert;
+  enum { none, negated, from_two, from_one } reflection = none;
+  if (z < 0) {
+    a = -z;
+    bits.se &= 0x7fff;
+    if (!invert) {
+      reflection = negated;  // erf(z) = -erf(-z)
+    } else if (z < T(-0.5f)) {
+      reflection = from_two;  // erfc(z) = 2 - erfc(-z)
+    } else {
+      reflection = from_one;  // erfc(z) = 1 + erf(-z)
+      inner = false;
+    }
+  }
+  const T r = erf_nonnegative(a, bits, inner);
+  switch (reflection) {
+    case negated: return -r;
+    case from_two: return 2 - r;
+    case from_one: return 1 + r;
+    default: return r;
+  }
 }
 
 // Builds c and the P and Q of all five intervals while the library loads:
@@ -249,35 +331,33 @@ struct erf_initializer : tools::load_time_initializer<erf_initializer<T, Policy,
 }  // namespace detail
 
 template <class T, class Policy>
-typename tools::promote_args<T>::type erf(T z, const Policy&) {
+KESTRIX_MATH_FORCEINLINE typename tools::promote_args<T>::type erf(const T& z, const Policy&) {
   typedef typename tools::promote_args<T>::type result_type;
   typedef typename policies::normalise<Policy>::type forwarding_policy;
   typedef std::integral_constant<int, 64> tag_type;
   detail::erf_initializer<result_type, forwarding_policy, tag_type>::force_instantiate();
   return policies::checked_narrowing_cast<result_type, forwarding_policy>(
-      detail::erf_imp(static_cast<result_type>(z), false, forwarding_policy(), tag_type()),
+      detail::erf_imp<result_type>(z, false, forwarding_policy(), tag_type()),
       "kestrix::math::erf<%1%>(%1%, %1%)");
 }
 
 template <class T, class Policy>
-typename tools::promote_args<T>::type erfc(T z, const Policy&) {
+KESTRIX_MATH_FORCEINLINE typename tools::promote_args<T>::type erfc(const T& z, const Policy&) {
   typedef typename tools::promote_args<T>::type result_type;
   typedef typename policies::normalise<Policy>::type forwarding_policy;
   typedef std::integral_constant<int, 64> tag_type;
   detail::erf_initializer<result_type, forwarding_policy, tag_type>::force_instantiate();
   return policies::checked_narrowing_cast<result_type, forwarding_policy>(
-      detail::erf_imp(static_cast<result_type>(z), true, forwarding_policy(), tag_type()),
+      detail::erf_imp<result_type>(z, true, forwarding_policy(), tag_type()),
       "kestrix::math::erfc<%1%>(%1%, %1%)");
 }
 
 template <class T, class Policy, class Tag>
 void detail::erf_initializer<T, Policy, Tag>::do_init() {
-  kestrix::math::erf(static_cast<T>(1e-12), Policy());
-  kestrix::math::erf(static_cast<T>(0.25), Policy());
-  kestrix::math::erf(static_cast<T>(1.25), Policy());
-  kestrix::math::erf(static_cast<T>(2.25), Policy());
-  kestrix::math::erf(static_cast<T>(4.25), Policy());
-  kestrix::math::erf(static_cast<T>(5.25), Policy());
+  // One loop, so that the inlined evaluation appears here once.
+  static const T points[] = {static_cast<T>(1e-12), static_cast<T>(0.25), static_cast<T>(1.25),
+                             static_cast<T>(2.25), static_cast<T>(4.25), static_cast<T>(5.25)};
+  for (const T& z : points) kestrix::math::erf(z, Policy());
 }
 
 }  // namespace math
