@@ -176,13 +176,16 @@ KESTRIX_MATH_FORCEINLINE TargetType raise_rounding_error(const char* function, c
 // denormal result (ERANGE, value kept). NaNs, zeros and normal values pass
 // without a report; at most one report is made.
 //
-// The common result is normal, and the unit's own classification (fxam)
-// says so in one test: a normal value, LDBL_MIN <= |v| <= LDBL_MAX, passes
-// through, and everything else (zeros, subnormals, infinities, NaNs) takes
-// the checks in their order, out of line. The class is the one those
-// comparisons give: the values they all pass are exactly the normal ones.
-// A test of |v| against two 10-byte constants would cost two extended
-// loads on every call.
+// The common result is normal: one range test on its magnitude passes it
+// through, and everything outside [LDBL_MIN, LDBL_MAX] (zeros, subnormals,
+// infinities, NaNs, which fail a comparison) takes the checks in their
+// order, out of line. The upper end is tested as |v| < inf, the same test
+// for every value: infinity is a 4-byte constant, where LDBL_MAX takes a
+// 10-byte load, several times dearer on these machines (the optimiser would
+// turn the test back into |v| <= LDBL_MAX, hence opaque). (The unit's own
+// class of v, fxam, would need no constant at all, but reading it, fnstsw,
+// holds back the x87 work of the code after the call, and costs short
+// functions more than the loads.)
 namespace detail {
 template <class R, class Policy, class T>
 KESTRIX_MATH_COLD R checked_narrowing_cast_rare(T val, const char* function) {
@@ -196,7 +199,9 @@ KESTRIX_MATH_COLD R checked_narrowing_cast_rare(T val, const char* function) {
 
 template <class R, class Policy, class T>
 KESTRIX_MATH_FORCEINLINE R checked_narrowing_cast(T val, const char* function) {
-  if (KESTRIX_MATH_LIKELY(tools::x87_normal(val))) return static_cast<R>(val);
+  const T a = __builtin_fabsl(val);
+  if (KESTRIX_MATH_LIKELY(a >= tools::min_value<R>() && a < tools::opaque(std::numeric_limits<R>::infinity())))
+    return static_cast<R>(val);
   return detail::checked_narrowing_cast_rare<R, Policy>(val, function);
 }
 

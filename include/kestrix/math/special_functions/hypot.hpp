@@ -19,6 +19,7 @@
 #include <kestrix/math/policies/error_handling.hpp>
 #include <kestrix/math/tools/precision.hpp>
 #include <kestrix/math/tools/sqrt.hpp>
+#include <kestrix/math/tools/x87_bits.hpp>
 
 namespace kestrix {
 namespace math {
@@ -29,8 +30,12 @@ T hypot_imp(T x, T y, const Policy& pol) {
   static const char* const function = "kestrix::math::hypot<%1%>(%1%,%1%)";
   x = __builtin_fabsl(x);
   y = __builtin_fabsl(y);
-  if (KESTRIX_MATH_UNLIKELY(x == std::numeric_limits<T>::infinity() || y == std::numeric_limits<T>::infinity()))
-    return policies::raise_overflow_error<T>(function, nullptr, pol);
+  // For |x| and for the last product, which are not negative, x >= inf is
+  // x == inf (a NaN fails both) and x > LDBL_MAX too; as an ordered
+  // comparison with a 4-byte constant it is one test and one branch, where
+  // x == inf needs a second for the unordered case and LDBL_MAX a 10-byte load.
+  const T inf = tools::opaque(std::numeric_limits<T>::infinity());
+  if (KESTRIX_MATH_UNLIKELY(x >= inf || y >= inf)) return policies::raise_overflow_error<T>(function, nullptr, pol);
   if (y > x) {
     T t = x;
     x = y;
@@ -41,7 +46,7 @@ T hypot_imp(T x, T y, const Policy& pol) {
   T s = rat * rat;
   s = 1 + s;
   T result = x * tools::sqrt(s);
-  if (KESTRIX_MATH_UNLIKELY(result > tools::max_value<T>()))
+  if (KESTRIX_MATH_UNLIKELY(result >= inf))
     return policies::raise_overflow_error<T>(function, nullptr, pol);
   return result;
 }

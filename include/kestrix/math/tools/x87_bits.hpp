@@ -72,14 +72,11 @@ KESTRIX_MATH_FORCEINLINE int binade_key(unsigned se) {
   return s ^ ((s >> 15) & 0x7fff);
 }
 
-// Whether the unit classes v as normal (fxam: C3 C2 C0 = 0 1 0), that is
-// finite, nonzero and not subnormal. fxam raises no exception and, unlike a
-// comparison, needs no constant; the unit rejects unnormals and the other
-// encodings without the integer bit (class 0 0 0), so they are not normal.
-KESTRIX_MATH_FORCEINLINE bool x87_normal(long double v) {
-  unsigned short status;
-  __asm__("fxam\n\tfnstsw %0" : "=a"(status) : "t"(v));
-  return (status & 0x4500) == 0x0400;
+// x as a value the optimiser cannot see through, so that it neither folds
+// a comparison with it into another one nor changes the constant it loads.
+KESTRIX_MATH_FORCEINLINE long double opaque(long double x) {
+  __asm__("" : "+t"(x));
+  return x;
 }
 
 // b if pick_b, else a: a conditional move of the address, not a branch,
