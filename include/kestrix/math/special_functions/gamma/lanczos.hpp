@@ -71,7 +71,8 @@ struct lanczos17m64 {
         KESTRIX_MATH_BIG_CONSTANT(T, 488.0063567520005730476791712814838113252),
         KESTRIX_MATH_BIG_CONSTANT(T, 2.50662827463100050241576877135758834683),
     };
-    return tools::evaluate_rational(num, denom, z);
+    static const tools::split_coefficients<T, 17> num_split(num);
+    return tools::evaluate_rational(num_split, denom, z);
   }
 
   // L(z) * e^-g: the numerator above scaled by e^-g, the same denominator.
@@ -97,7 +98,8 @@ struct lanczos17m64 {
         KESTRIX_MATH_BIG_CONSTANT(T, 0.002393749522058449186690627996063983095463),
         KESTRIX_MATH_BIG_CONSTANT(T, 0.1229541408909435212800785616808830746135e-4),
     };
-    return tools::evaluate_rational(num, denom, z);
+    static const tools::split_coefficients<T, 17> num_split(num);
+    return tools::evaluate_rational(num_split, denom, z);
   }
 
   // L(1 + dz)/L(1) - 1 = sum over k of d[k-1] (1/(dz + k) - 1/k), each term

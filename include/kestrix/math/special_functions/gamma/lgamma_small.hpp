@@ -68,10 +68,12 @@ KESTRIX_MATH_FORCEINLINE T lgamma_small_imp(T z, T zm1, T zm2, const std::integr
         KESTRIX_MATH_BIG_CONSTANT(T, 0.224936291922115757597e-3),
         KESTRIX_MATH_BIG_CONSTANT(T, -0.223352763208617092964e-6),
     };
+    static const tools::split_coefficients<T, sizeof(P) / sizeof(P[0])> Ps(P);
+    static const tools::split_coefficients<T, sizeof(Q) / sizeof(Q[0])> Qs(Q);
     static const float Y = 0.158963680267333984375e0f;
     T r = zm2 * (z + 1);
-    T R = tools::evaluate_polynomial(P, zm2);
-    R /= tools::evaluate_polynomial(Q, zm2);
+    T R = tools::evaluate_polynomial(Ps, zm2);
+    R /= tools::evaluate_polynomial(Qs, zm2);
     T ry = r * Y;
     T rr = r * R;
     ry = ry + rr;  // the two products first, then the logarithms of the reduction
@@ -104,9 +106,11 @@ KESTRIX_MATH_FORCEINLINE T lgamma_small_imp(T z, T zm1, T zm2, const std::integr
           KESTRIX_MATH_BIG_CONSTANT(T, 0.577039722690451849648e-1),
           KESTRIX_MATH_BIG_CONSTANT(T, 0.195768102601107189171e-2),
       };
+      static const tools::split_coefficients<T, sizeof(P) / sizeof(P[0])> Ps(P);
+      static const tools::split_coefficients<T, sizeof(Q) / sizeof(Q[0])> Qs(Q);
       static const float Y = 0.52815341949462890625f;
-      T R = tools::evaluate_polynomial(P, zm1);
-      R /= tools::evaluate_polynomial(Q, zm1);
+      T R = tools::evaluate_polynomial(Ps, zm1);
+      R /= tools::evaluate_polynomial(Qs, zm1);
       T prefix = zm1 * zm2;
       T py = prefix * Y;
       T pr = prefix * R;
@@ -131,11 +135,13 @@ KESTRIX_MATH_FORCEINLINE T lgamma_small_imp(T z, T zm1, T zm2, const std::integr
           KESTRIX_MATH_BIG_CONSTANT(T, -0.100666795539143372762e-2),
           KESTRIX_MATH_BIG_CONSTANT(T, -0.827193521891290553639e-6),
       };
+      static const tools::split_coefficients<T, sizeof(P) / sizeof(P[0])> Ps(P);
+      static const tools::split_coefficients<T, sizeof(Q) / sizeof(Q[0])> Qs(Q);
       static const float Y = 0.452017307281494140625f;
       T r = zm2 * zm1;
       T x = -zm2;
-      T R = tools::evaluate_polynomial(P, x);
-      R /= tools::evaluate_polynomial(Q, x);
+      T R = tools::evaluate_polynomial(Ps, x);
+      R /= tools::evaluate_polynomial(Qs, x);
       T ry = r * Y;
       T rr = r * R;
       ry = ry + rr;
