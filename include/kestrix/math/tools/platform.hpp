@@ -56,6 +56,22 @@ KESTRIX_MATH_FORCEINLINE platform_slot slot_of(const long double& x) {
   return s;
 }
 
+// The slot of a value just computed, taken here: its 10-byte store and the
+// two loads of its words are made at this point of the program, not where a
+// later call needs them. Such a load waits until the store retires, and a
+// store retires only after every older instruction: taken before a long
+// stretch of arithmetic that the value does not depend on (a Lanczos sum),
+// the store retires with the few operations that formed the value, and the
+// call after that arithmetic finds its words in registers instead of waiting
+// for all of it to retire. The empty volatile statement holds the words in
+// registers at this point and keeps the compiler from moving the loads to
+// their use.
+KESTRIX_MATH_FORCEINLINE platform_slot slot_now(const long double& x) {
+  platform_slot s = slot_of(x);
+  __asm__ volatile("" : "+r"(s.m), "+r"(s.se));
+  return s;
+}
+
 }  // namespace detail
 
 // The register arguments repeat the slot's words: the callee never reads

@@ -82,9 +82,12 @@ T lgamma_imp(T z, const Policy& pol, const Lanczos& l, int* sign) {
   } else {
     T zgh = z + static_cast<T>(Lanczos::g());
     zgh = zgh - constants::half<T>();
-    result = tools::platform_logl(zgh) - 1;
+    // zgh's words before the sum, which does not need them (tools/platform.hpp).
+    const tools::detail::platform_slot zgh_bits = tools::detail::slot_now(zgh);
+    T L = Lanczos::lanczos_sum_expG_scaled(z);
+    result = tools::platform_logl(zgh_bits) - 1;
     result = result * (z - constants::half<T>());
-    result = result + tools::platform_logl(Lanczos::lanczos_sum_expG_scaled(z));
+    result = result + tools::platform_logl(L);
   }
 
   if (sign) *sign = sresult;
