@@ -7,8 +7,9 @@
 //   x < 0.5                      log1p(x + sqrt1pm1(x^2)), no cancellation
 //                                in sqrt(1 + x^2) - 1
 //   otherwise                    log(x + sqrt(x^2 + 1))
-// x <= -2^-15.75 is -asinh(-x) through the whole generic entry point, so the
-// function is exactly odd. |x| < 2^-15.75: x - x^3/6 from 2^-31.5
+// x <= -2^-15.75 is -asinh(-x), the forms above at -x through the result
+// check as the generic entry point makes them, so the function is exactly
+// odd. |x| < 2^-15.75: x - x^3/6 from 2^-31.5
 // (root_epsilon) up, x itself below (a zero keeps its sign). log is the
 // platform's logl, log1p/expm1 the library's own (normalised policy). About
 // 3.8 ulp.
@@ -33,32 +34,40 @@
 namespace kestrix {
 namespace math {
 
-template <class T, class Policy> typename tools::promote_args<T>::type asinh(T x, const Policy&);
-
 namespace detail {
+
+// The three forms for x >= 2^-15.75 (the routine's own branches there).
+template <class T, class Policy>
+KESTRIX_MATH_FORCEINLINE T asinh_of_large(T x, const Policy& pol) {
+  if (x > 1 / tools::root_epsilon<T>()) {
+    // The order of the three terms fixes the last bits.
+    T r = tools::platform_logl(x) + constants::ln_two<T>();
+    T q = 4 * x;
+    q = q * x;
+    return r + 1 / q;
+  }
+  if (x < 0.5L) {
+    T w = x + kestrix::math::sqrt1pm1(x * x, pol);
+    return kestrix::math::log1p(w, pol);
+  }
+  T w = x * x;
+  w = w + 1;
+  return tools::platform_logl(x + tools::sqrt(w));
+}
 
 template <class T, class Policy>
 T asinh_imp(T x, const Policy& pol) {
+  static const char* const function = "kestrix::math::asinh<%1%>(%1%)";
   if (KESTRIX_MATH_UNLIKELY((kestrix::math::isnan)(x)))
-    return policies::raise_domain_error<T>("kestrix::math::asinh<%1%>(%1%)",
-                                           "asinh requires a finite argument, but got x = %1%.", x, pol);
-  if (x >= tools::forth_root_epsilon<T>()) {
-    if (x > 1 / tools::root_epsilon<T>()) {
-      // The order of the three terms fixes the last bits.
-      T r = tools::platform_logl(x) + constants::ln_two<T>();
-      T q = 4 * x;
-      q = q * x;
-      return r + 1 / q;
-    }
-    if (x < 0.5L) {
-      T w = x + kestrix::math::sqrt1pm1(x * x, pol);
-      return kestrix::math::log1p(w, pol);
-    }
-    T w = x * x;
-    w = w + 1;
-    return tools::platform_logl(x + tools::sqrt(w));
-  }
-  if (x <= -tools::forth_root_epsilon<T>()) return -kestrix::math::asinh(-x, pol);
+    return policies::raise_domain_error<T>(function, "asinh requires a finite argument, but got x = %1%.", x, pol);
+  if (x >= tools::forth_root_epsilon<T>()) return asinh_of_large(x, pol);
+  // -asinh(-x) as the generic entry gives it: for -x >= 2^-15.75 its routine
+  // (the NaN test fails, the first branch holds) computes asinh_of_large(-x),
+  // and the entry passes that through the result check. Made here directly:
+  // the same value and report, without a second, out-of-line pass through
+  // the routine, whose argument the unit would store and load again.
+  if (x <= -tools::forth_root_epsilon<T>())
+    return -policies::checked_narrowing_cast<T, Policy>(asinh_of_large(T(-x), pol), function);
   T result = x;
   if (__builtin_fabsl(x) >= tools::root_epsilon<T>()) {
     T c = x * x;
