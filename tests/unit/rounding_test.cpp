@@ -2,8 +2,10 @@
 #include <kestrix/math.h>
 #include <kestrix/math/special_functions/trunc.hpp>
 
+#include <cerrno>
 #include <climits>
 #include <limits>
+#include <thread>
 
 #include "../support/bits.hpp"
 #include "../support/sample_stream.hpp"
@@ -87,6 +89,38 @@ TEST(lround_llround, table) {
     EXPECT_EQ(rr, c.expected);
     EXPECT_ERRNO(err, c.err);
   }
+}
+
+// errno is per thread, while the library takes errno's place relative to the
+// thread pointer once per process: reports in another thread, after it was
+// taken here, write that thread's errno and leave this one's alone, and a
+// call there that reports nothing leaves that thread's errno alone.
+TEST(reports, write_the_calling_threads_errno) {
+  int err;
+  with_errno([] { return kestrix_lroundl(inf); }, &err);
+  ASSERT_EQ(err, ERANGE);
+  int in_thread[4] = {};
+  errno = errno_sentinel;
+  std::thread t([&] {
+    errno = 0;
+    EXPECT_EQ(kestrix_lroundl(0x1p70L), LONG_MAX);
+    in_thread[0] = errno;
+    errno = 0;
+    EXPECT_EQ(kestrix_llroundl(-0.125L), 0);
+    in_thread[1] = errno;
+    errno = 0;
+    EXPECT_EQ(kestrix_llroundl(-inf), LLONG_MIN);
+    in_thread[2] = errno;
+    errno = 0;
+    kestrix_acoshl(0.5L);  // a domain report, through the same store
+    in_thread[3] = errno;
+  });
+  t.join();
+  EXPECT_EQ(errno, errno_sentinel);
+  EXPECT_EQ(in_thread[0], ERANGE);
+  EXPECT_EQ(in_thread[1], 0);
+  EXPECT_EQ(in_thread[2], ERANGE);
+  EXPECT_EQ(in_thread[3], EDOM);
 }
 
 TEST(itrunc, range_and_reports) {

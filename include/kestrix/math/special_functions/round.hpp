@@ -137,22 +137,16 @@ namespace detail {
 // 2^63 in magnitude whose rounding is in range (LONG_MIN, LLONG_MIN).
 constexpr unsigned minus_two_to_63_field = 0x8000 | (16383 + 63);
 
-// Off the common path, out of line and reading v again, so that nothing the
-// common path computes stays live for it; not cold, so that the jump to it
-// stays short, beside the common path (see round_to_integer). Every case is
-// decided on the bits, as the method decides it:
+// The rare operands, out of line and decided on the bits as the method
+// decides them:
 // - field 0 (zeros, subnormals, pseudo-denormals) and valid |v| < 0.5: 0;
 // - the binade [2^62, 2^63), where halves still occur: the rounded
 //   magnitude reaches 2^63, out of range for v > 0, -2^63 itself for v < 0;
 // - -2^63 itself: in range;
-// - everything else is out of range: valid |v| >= 2^63, infinities, NaNs
-//   and the encodings the x87 unit rejects, for which round(v) would report
-//   the non-finite ones and return +-LDBL_MAX, beyond the range test in turn.
-//   One rounding report leaves errno as those two did and returns the same
-//   clamp: the maximum for v > 0, else the minimum (a NaN or a rejected
-//   encoding, unordered, gives the minimum).
+// - everything else is out of range: the encodings the x87 unit rejects and
+//   the rest of the field of -2^63, as in round_to_integer_off_common.
 template <class Result, class T, class Policy>
-__attribute__((noinline)) Result round_to_integer_off_common(T v, const Policy& pol, const char* function) {
+__attribute__((noinline)) Result round_to_integer_rare(T v, const Policy& pol, const char* function) {
   if (rounds_to_zero_on_bits(v)) return 0;
   const std::uint64_t m = tools::significand_bits(v);
   const unsigned se = tools::sign_exponent_bits(v);
@@ -164,6 +158,33 @@ __attribute__((noinline)) Result round_to_integer_off_common(T v, const Policy& 
     return (std::numeric_limits<Result>::min)();
   }
   return policies::raise_rounding_error(function, nullptr, v, Result(0), pol);
+}
+
+// Off the common path, out of line and reading v again, so that nothing the
+// common path computes stays live for it; not cold, so that the jump to it
+// stays short, beside the common path (see round_to_integer). The operands
+// met here in number are valid ones below 0.25 in magnitude, whose rounding
+// is 0, and valid ones from 2^63 on, infinities and NaNs, all out of range
+// (round(v) would report the non-finite ones and return +-LDBL_MAX, beyond
+// the range test in turn): one rounding report leaves errno as those two
+// did and returns the same clamp, the maximum for v > 0, else the minimum
+// (a NaN, unordered, gives the minimum). Which of the two an argument is can
+// be as unpredictable as the argument, so the report is made or not, and
+// its clamp or 0 returned, without a branch between them. The rest (field 0,
+// the encodings the unit rejects, the binade [2^62, 2^63) and the field of
+// -2^63) is rarer and takes round_to_integer_rare, as does every operand
+// before the process's first report has let reports be made that way.
+template <class Result, class T, class Policy>
+__attribute__((noinline)) Result round_to_integer_off_common(T v, const Policy& pol, const char* function) {
+  const std::uint64_t m = tools::significand_bits(v);
+  const unsigned se = tools::sign_exponent_bits(v);
+  const unsigned field = se & 0x7fff;
+  Result r;
+  const bool picked = (static_cast<std::int64_t>(m) < 0) & (field != 16383 + 62) & (se != minus_two_to_63_field);
+  if (KESTRIX_MATH_LIKELY(picked) && KESTRIX_MATH_LIKELY(policies::raise_rounding_error_if(
+                                          field > 16383 + 62, function, nullptr, v, Result(0), &r, pol)))
+    return r;
+  return round_to_integer_rare<Result>(v, pol, function);
 }
 
 // A valid operand from 0.25 to below 2^62 in magnitude is rounded on its
