@@ -58,13 +58,17 @@ kestrix_test::probe make_big_value<kestrix_test::probe>(long double value, const
 }  // namespace math
 }  // namespace kestrix
 
-// lgamma_small_imp calls the platform's logl through tools::platform_logl;
-// for probe it is this one (the arguments that build the tables never reach
-// it).
+// lgamma_small_imp calls the platform's logl through tools::platform_logl,
+// with the argument's words from tools::detail::slot_now; for probe they are
+// these (the arguments that build the tables never reach them).
 namespace kestrix {
 namespace math {
 namespace tools {
 kestrix_test::probe platform_logl(const kestrix_test::probe& z) { return ::logl(z.v); }
+namespace detail {
+// The words of a platform call's argument: for probe the value itself.
+kestrix_test::probe slot_now(const kestrix_test::probe& z) { return z; }
+}  // namespace detail
 }  // namespace tools
 }  // namespace math
 }  // namespace kestrix

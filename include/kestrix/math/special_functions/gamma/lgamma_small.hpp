@@ -41,10 +41,20 @@ KESTRIX_MATH_FORCEINLINE T lgamma_small_imp(T z, T zm1, T zm2, const std::integr
 
   if (z > 2) {
     if (z >= 3) {
-      // From below 15 at most 12 rounds, each exact in z.
+      // From below 15 at most 12 rounds, each exact in z. The arguments
+      // z - 1, z - 2, ... and their words are formed first, up to 12 at a
+      // time (all of them from below 15), then the logarithms summed in the
+      // same order: formed between the calls, each argument's store would
+      // wait for the previous call to retire before its words could be read
+      // (tools/platform.hpp).
       do {
-        z -= 1;
-        result += tools::platform_logl(z);
+        decltype(tools::detail::slot_now(z)) args[12];
+        unsigned n = 0;
+        do {
+          z -= 1;
+          args[n++] = tools::detail::slot_now(z);
+        } while (z >= 3 && n != 12);
+        for (unsigned k = 0; k != n; ++k) result += tools::platform_logl(args[k]);
       } while (z >= 3);
       zm2 = z - 2;
     }
