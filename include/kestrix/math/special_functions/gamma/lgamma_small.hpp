@@ -32,6 +32,31 @@ namespace kestrix {
 namespace math {
 namespace detail {
 
+// log((z - 1)(z - 2)...(z - n)) for z >= 3, each logarithm apart and summed
+// in that order, and z - n, the first of them below 3, in *reduced. From below 15
+// at most 12 rounds, each exact in z. The arguments z - 1, z - 2, ... and
+// their words are formed first, up to 12 at a time (all of them from below
+// 15), then the logarithms summed: formed between the calls, each argument's
+// store would wait for the previous call to retire before its words could
+// be read (tools/platform.hpp). Out of line: its frame and registers would
+// burden every other path of the log-gamma routine, the reflection's
+// recursion most.
+template <class T>
+__attribute__((noinline)) T lgamma_reduce_below_3(T z, T* reduced) {
+  T result = 0;
+  do {
+    decltype(tools::detail::slot_now(z)) args[12];
+    unsigned n = 0;
+    do {
+      z -= 1;
+      args[n++] = tools::detail::slot_now(z);
+    } while (z >= 3 && n != 12);
+    for (unsigned k = 0; k != n; ++k) result += tools::platform_logl(args[k]);
+  } while (z >= 3);
+  *reduced = z;
+  return result;
+}
+
 // zm1 = z - 1 and zm2 = z - 2 are formed by the caller from the same z; they
 // are exact near 1 and 2, where they carry the whole accuracy.
 template <class T, class Policy, class Lanczos>
@@ -41,21 +66,7 @@ KESTRIX_MATH_FORCEINLINE T lgamma_small_imp(T z, T zm1, T zm2, const std::integr
 
   if (z > 2) {
     if (z >= 3) {
-      // From below 15 at most 12 rounds, each exact in z. The arguments
-      // z - 1, z - 2, ... and their words are formed first, up to 12 at a
-      // time (all of them from below 15), then the logarithms summed in the
-      // same order: formed between the calls, each argument's store would
-      // wait for the previous call to retire before its words could be read
-      // (tools/platform.hpp).
-      do {
-        decltype(tools::detail::slot_now(z)) args[12];
-        unsigned n = 0;
-        do {
-          z -= 1;
-          args[n++] = tools::detail::slot_now(z);
-        } while (z >= 3 && n != 12);
-        for (unsigned k = 0; k != n; ++k) result += tools::platform_logl(args[k]);
-      } while (z >= 3);
+      result = lgamma_reduce_below_3(z, &z);
       zm2 = z - 2;
     }
     // [2, 3): x = z - 2.
