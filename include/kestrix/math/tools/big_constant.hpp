@@ -45,6 +45,23 @@ __attribute__((noinline)) T make_big_value(long double value, const char* text, 
   return value;
 }
 
+// A table element as two doubles whose sum is the long double element
+// exactly, for tables read on a hot path. The unit's 10-byte load (fldt) of
+// a coefficient costs several cycles of issue on these machines, about 2 ns
+// each in a polynomial's stream of loads, where an 8-byte load (fldl) and an
+// 8-byte load-and-add (faddl) together cost a fraction of it. hi is the
+// element rounded to double (53 bits), lo = c - hi has at most 11
+// significant bits (a multiple of c's last place, within half of hi's), so
+// both are exact doubles, under any rounding the loader's environment has;
+// and hi + lo, rounded to the 64 bits of the library's control word, is c
+// itself. The element reads as that sum: tables of these go to the same
+// evaluators, with the same bits.
+struct split_coefficient {
+  double hi, lo;
+  split_coefficient(long double c) : hi(static_cast<double>(c)), lo(static_cast<double>(c - hi)) {}
+  KESTRIX_MATH_FORCEINLINE operator long double() const { return static_cast<long double>(hi) + lo; }
+};
+
 // Initializer objects. Family F derives F_initializer from this template and
 // gives it a static do_init(). The static member `initializer` is constructed
 // by the loader, once (its guard is the one-shot flag); force_instantiate()
