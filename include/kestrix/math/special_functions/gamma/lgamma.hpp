@@ -43,6 +43,23 @@ namespace kestrix {
 namespace math {
 namespace detail {
 
+// z >= 100 (and a NaN): (z - 0.5)(log zgh - 1) + log(L(z) e^-g). Out of
+// line: the words of zgh, held in registers across the sum, would burden
+// the frame of every other path of the log-gamma routine, the reflection's
+// recursion most.
+template <class T, class Lanczos>
+__attribute__((noinline)) T lgamma_lanczos(T z, const Lanczos&) {
+  T zgh = z + static_cast<T>(Lanczos::g());
+  zgh = zgh - constants::half<T>();
+  // zgh's words before the sum, which does not need them (tools/platform.hpp).
+  const tools::detail::platform_slot zgh_bits = tools::detail::slot_now(zgh);
+  T L = Lanczos::lanczos_sum_expG_scaled(z);
+  T result = tools::platform_logl(zgh_bits) - 1;
+  result = result * (z - constants::half<T>());
+  result = result + tools::platform_logl(L);
+  return result;
+}
+
 template <class T, class Policy, class Lanczos>
 T lgamma_imp(T z, const Policy& pol, const Lanczos& l, int* sign) {
   static const char* const function = "kestrix::math::lgamma<%1%>(%1%)";
@@ -80,14 +97,7 @@ T lgamma_imp(T z, const Policy& pol, const Lanczos& l, int* sign) {
   } else if (z < 100) {
     result = tools::platform_logl(gamma_imp(z, pol, l));
   } else {
-    T zgh = z + static_cast<T>(Lanczos::g());
-    zgh = zgh - constants::half<T>();
-    // zgh's words before the sum, which does not need them (tools/platform.hpp).
-    const tools::detail::platform_slot zgh_bits = tools::detail::slot_now(zgh);
-    T L = Lanczos::lanczos_sum_expG_scaled(z);
-    result = tools::platform_logl(zgh_bits) - 1;
-    result = result * (z - constants::half<T>());
-    result = result + tools::platform_logl(L);
+    result = lgamma_lanczos(z, l);
   }
 
   if (sign) *sign = sresult;
