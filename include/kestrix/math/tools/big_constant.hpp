@@ -62,6 +62,16 @@ struct split_coefficient {
   KESTRIX_MATH_FORCEINLINE operator long double() const { return static_cast<long double>(hi) + lo; }
 };
 
+// The element type of a hot table of T: split_coefficient for long double,
+// T itself for any other type (the tests' recording wrapper, which reads the
+// tables as stored).
+template <class T> struct hot_table_element {
+  typedef T type;
+};
+template <> struct hot_table_element<long double> {
+  typedef split_coefficient type;
+};
+
 // Initializer objects. Family F derives F_initializer from this template and
 // gives it a static do_init(). The static member `initializer` is constructed
 // by the loader, once (its guard is the one-shot flag); force_instantiate()

@@ -16,53 +16,13 @@ namespace kestrix {
 namespace math {
 namespace tools {
 
-// A coefficient table as the evaluators read it on the hot path, built once
-// from the table itself. For long double each coefficient is held as a pair
-// of doubles: hi, the coefficient rounded to 53 bits, and lo, the rest, which
-// has at most 11 significant bits and so is exact in a double (every table
-// here lies well within the double exponent range). hi + lo, added in the
-// unit at 64 bits, is the coefficient exactly, so the evaluation is the same
-// to the last bit; but on these machines the unit's 10-byte load (fldt) is
-// microcoded, and a chain of 17 such loads costs about 13 ns more than the
-// same chain with two 8-byte loads and an addition per coefficient. Any other
-// type (the tests' recording wrapper) keeps its values as they are.
-template <class T, std::size_t N>
-struct split_coefficients {
-  T v[N];
-  explicit split_coefficients(const T (&a)[N]) {
-    for (std::size_t k = 0; k != N; ++k) v[k] = a[k];
-  }
-  template <class V>
-  KESTRIX_MATH_FORCEINLINE V at(std::size_t k) const {
-    return static_cast<V>(v[k]);
-  }
-};
-template <std::size_t N>
-struct split_coefficients<long double, N> {
-  double hi[N], lo[N];
-  explicit split_coefficients(const long double (&a)[N]) {
-    for (std::size_t k = 0; k != N; ++k) {
-      hi[k] = static_cast<double>(a[k]);
-      lo[k] = static_cast<double>(a[k] - hi[k]);  // exact
-    }
-  }
-  template <class V>
-  KESTRIX_MATH_FORCEINLINE V at(std::size_t k) const {
-    V c = static_cast<V>(hi[k]);
-    return c + static_cast<V>(lo[k]);  // exact
-  }
-};
-
 namespace detail {
 
-// Coefficient k of a table, plain or split.
+// Coefficient k of a table, in the evaluation's type (a split_coefficient
+// element converts to its exact long double).
 template <class V, class T>
 KESTRIX_MATH_FORCEINLINE V coefficient(const T* a, int k) {
   return static_cast<V>(a[k]);
-}
-template <class V, class T, std::size_t N>
-KESTRIX_MATH_FORCEINLINE V coefficient(const split_coefficients<T, N>& a, int k) {
-  return a.template at<V>(static_cast<std::size_t>(k));
 }
 
 template <class A, class V>
@@ -156,25 +116,9 @@ KESTRIX_MATH_FORCEINLINE V evaluate_polynomial(const T (&a)[N], const V& z) {
   return detail::evaluate_polynomial_c_imp(a, z, static_cast<tag_type const*>(nullptr));
 }
 
-// The same with the coefficients from their split table.
-template <class T, std::size_t N, class V>
-KESTRIX_MATH_FORCEINLINE V evaluate_polynomial(const split_coefficients<T, N>& a, const V& z) {
-  static_assert(N >= 6 && N <= 9, "evaluate_polynomial is written out for 6 to 9 terms");
-  typedef std::integral_constant<int, static_cast<int>(N)> tag_type;
-  return detail::evaluate_polynomial_c_imp(a, z, static_cast<tag_type const*>(nullptr));
-}
-
 // (a[0] + ... + a[N-1] z^(N-1)) / (b[0] + ... + b[N-1] z^(N-1)), N = 17.
 template <std::size_t N, class T, class U, class V>
 KESTRIX_MATH_FORCEINLINE V evaluate_rational(const T (&a)[N], const U (&b)[N], const V& z) {
-  static_assert(N == 17, "evaluate_rational is written out for 17 terms");
-  typedef std::integral_constant<int, static_cast<int>(N)> tag_type;
-  return detail::evaluate_rational_c_imp(a, b, z, static_cast<tag_type const*>(nullptr));
-}
-
-// The same evaluation with the numerator from its split table.
-template <class T, std::size_t N, class U, class V>
-KESTRIX_MATH_FORCEINLINE V evaluate_rational(const split_coefficients<T, N>& a, const U (&b)[N], const V& z) {
   static_assert(N == 17, "evaluate_rational is written out for 17 terms");
   typedef std::integral_constant<int, static_cast<int>(N)> tag_type;
   return detail::evaluate_rational_c_imp(a, b, z, static_cast<tag_type const*>(nullptr));

@@ -52,7 +52,7 @@ struct lanczos17m64 {
   template <class T>
   static T lanczos_sum(const T& z) {
     lanczos_initializer<lanczos17m64, T>::force_instantiate();
-    static const T num[17] = {
+    static const typename tools::hot_table_element<T>::type num[17] = {
         KESTRIX_MATH_BIG_CONSTANT(T, 553681095419291969.2230556393350368550504),
         KESTRIX_MATH_BIG_CONSTANT(T, 731918863887667017.2511276782146694632234),
         KESTRIX_MATH_BIG_CONSTANT(T, 453393234285807339.4627124634539085143364),
@@ -71,15 +71,14 @@ struct lanczos17m64 {
         KESTRIX_MATH_BIG_CONSTANT(T, 488.0063567520005730476791712814838113252),
         KESTRIX_MATH_BIG_CONSTANT(T, 2.50662827463100050241576877135758834683),
     };
-    static const tools::split_coefficients<T, 17> num_split(num);
-    return tools::evaluate_rational(num_split, denom, z);
+    return tools::evaluate_rational(num, denom, z);
   }
 
   // L(z) * e^-g: the numerator above scaled by e^-g, the same denominator.
   template <class T>
   static T lanczos_sum_expG_scaled(const T& z) {
     lanczos_initializer<lanczos17m64, T>::force_instantiate();
-    static const T num[17] = {
+    static const typename tools::hot_table_element<T>::type num[17] = {
         KESTRIX_MATH_BIG_CONSTANT(T, 2715894658327.717377557655133124376674911),
         KESTRIX_MATH_BIG_CONSTANT(T, 3590179526097.912105038525528721129550434),
         KESTRIX_MATH_BIG_CONSTANT(T, 2223966599737.814969312127353235818710172),
@@ -98,8 +97,7 @@ struct lanczos17m64 {
         KESTRIX_MATH_BIG_CONSTANT(T, 0.002393749522058449186690627996063983095463),
         KESTRIX_MATH_BIG_CONSTANT(T, 0.1229541408909435212800785616808830746135e-4),
     };
-    static const tools::split_coefficients<T, 17> num_split(num);
-    return tools::evaluate_rational(num_split, denom, z);
+    return tools::evaluate_rational(num, denom, z);
   }
 
   // L(1 + dz)/L(1) - 1 = sum over k of d[k-1] (1/(dz + k) - 1/k), each term

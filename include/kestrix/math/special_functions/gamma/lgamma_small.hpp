@@ -70,7 +70,7 @@ KESTRIX_MATH_FORCEINLINE T lgamma_small_imp(T z, T zm1, T zm2, const std::integr
       zm2 = z - 2;
     }
     // [2, 3): x = z - 2.
-    static const T P[] = {
+    static const typename tools::hot_table_element<T>::type P[] = {
         KESTRIX_MATH_BIG_CONSTANT(T, -0.180355685678449379109e-1),
         KESTRIX_MATH_BIG_CONSTANT(T, 0.25126649619989678683e-1),
         KESTRIX_MATH_BIG_CONSTANT(T, 0.494103151567532234274e-1),
@@ -79,7 +79,7 @@ KESTRIX_MATH_FORCEINLINE T lgamma_small_imp(T z, T zm1, T zm2, const std::integr
         KESTRIX_MATH_BIG_CONSTANT(T, -0.541009869215204396339e-3),
         KESTRIX_MATH_BIG_CONSTANT(T, -0.324588649825948492091e-4),
     };
-    static const T Q[] = {
+    static const typename tools::hot_table_element<T>::type Q[] = {
         KESTRIX_MATH_BIG_CONSTANT(T, 0.1e1),
         KESTRIX_MATH_BIG_CONSTANT(T, 0.196202987197795200688e1),
         KESTRIX_MATH_BIG_CONSTANT(T, 0.148019669424231326694e1),
@@ -89,12 +89,10 @@ KESTRIX_MATH_FORCEINLINE T lgamma_small_imp(T z, T zm1, T zm2, const std::integr
         KESTRIX_MATH_BIG_CONSTANT(T, 0.224936291922115757597e-3),
         KESTRIX_MATH_BIG_CONSTANT(T, -0.223352763208617092964e-6),
     };
-    static const tools::split_coefficients<T, sizeof(P) / sizeof(P[0])> Ps(P);
-    static const tools::split_coefficients<T, sizeof(Q) / sizeof(Q[0])> Qs(Q);
     static const float Y = 0.158963680267333984375e0f;
     T r = zm2 * (z + 1);
-    T R = tools::evaluate_polynomial(Ps, zm2);
-    R /= tools::evaluate_polynomial(Qs, zm2);
+    T R = tools::evaluate_polynomial(P, zm2);
+    R /= tools::evaluate_polynomial(Q, zm2);
     T ry = r * Y;
     T rr = r * R;
     ry = ry + rr;  // the two products first, then the logarithms of the reduction
@@ -109,7 +107,7 @@ KESTRIX_MATH_FORCEINLINE T lgamma_small_imp(T z, T zm1, T zm2, const std::integr
     }
     if (z <= 1.5) {
       // (1, 1.5]: x = z - 1.
-      static const T P[] = {
+      static const typename tools::hot_table_element<T>::type P[] = {
           KESTRIX_MATH_BIG_CONSTANT(T, 0.490622454069039543534e-1),
           KESTRIX_MATH_BIG_CONSTANT(T, -0.969117530159521214579e-1),
           KESTRIX_MATH_BIG_CONSTANT(T, -0.414983358359495381969e0),
@@ -118,7 +116,7 @@ KESTRIX_MATH_FORCEINLINE T lgamma_small_imp(T z, T zm1, T zm2, const std::integr
           KESTRIX_MATH_BIG_CONSTANT(T, -0.240149820648571559892e-1),
           KESTRIX_MATH_BIG_CONSTANT(T, -0.100346687696279557415e-2),
       };
-      static const T Q[] = {
+      static const typename tools::hot_table_element<T>::type Q[] = {
           KESTRIX_MATH_BIG_CONSTANT(T, 0.1e1),
           KESTRIX_MATH_BIG_CONSTANT(T, 0.302349829846463038743e1),
           KESTRIX_MATH_BIG_CONSTANT(T, 0.348739585360723852576e1),
@@ -127,11 +125,9 @@ KESTRIX_MATH_FORCEINLINE T lgamma_small_imp(T z, T zm1, T zm2, const std::integr
           KESTRIX_MATH_BIG_CONSTANT(T, 0.577039722690451849648e-1),
           KESTRIX_MATH_BIG_CONSTANT(T, 0.195768102601107189171e-2),
       };
-      static const tools::split_coefficients<T, sizeof(P) / sizeof(P[0])> Ps(P);
-      static const tools::split_coefficients<T, sizeof(Q) / sizeof(Q[0])> Qs(Q);
       static const float Y = 0.52815341949462890625f;
-      T R = tools::evaluate_polynomial(Ps, zm1);
-      R /= tools::evaluate_polynomial(Qs, zm1);
+      T R = tools::evaluate_polynomial(P, zm1);
+      R /= tools::evaluate_polynomial(Q, zm1);
       T prefix = zm1 * zm2;
       T py = prefix * Y;
       T pr = prefix * R;
@@ -139,7 +135,7 @@ KESTRIX_MATH_FORCEINLINE T lgamma_small_imp(T z, T zm1, T zm2, const std::integr
       result += py;
     } else {
       // (1.5, 2): x = 2 - z.
-      static const T P[] = {
+      static const typename tools::hot_table_element<T>::type P[] = {
           KESTRIX_MATH_BIG_CONSTANT(T, -0.292329721830270012337e-1),
           KESTRIX_MATH_BIG_CONSTANT(T, 0.144216267757192309184e0),
           KESTRIX_MATH_BIG_CONSTANT(T, -0.142440390738631274135e0),
@@ -147,7 +143,7 @@ KESTRIX_MATH_FORCEINLINE T lgamma_small_imp(T z, T zm1, T zm2, const std::integr
           KESTRIX_MATH_BIG_CONSTANT(T, -0.850535976868336437746e-2),
           KESTRIX_MATH_BIG_CONSTANT(T, 0.431171342679297331241e-3),
       };
-      static const T Q[] = {
+      static const typename tools::hot_table_element<T>::type Q[] = {
           KESTRIX_MATH_BIG_CONSTANT(T, 0.1e1),
           KESTRIX_MATH_BIG_CONSTANT(T, -0.150169356054485044494e1),
           KESTRIX_MATH_BIG_CONSTANT(T, 0.846973248876495016101e0),
@@ -156,13 +152,11 @@ KESTRIX_MATH_FORCEINLINE T lgamma_small_imp(T z, T zm1, T zm2, const std::integr
           KESTRIX_MATH_BIG_CONSTANT(T, -0.100666795539143372762e-2),
           KESTRIX_MATH_BIG_CONSTANT(T, -0.827193521891290553639e-6),
       };
-      static const tools::split_coefficients<T, sizeof(P) / sizeof(P[0])> Ps(P);
-      static const tools::split_coefficients<T, sizeof(Q) / sizeof(Q[0])> Qs(Q);
       static const float Y = 0.452017307281494140625f;
       T r = zm2 * zm1;
       T x = -zm2;
-      T R = tools::evaluate_polynomial(Ps, x);
-      R /= tools::evaluate_polynomial(Qs, x);
+      T R = tools::evaluate_polynomial(P, x);
+      R /= tools::evaluate_polynomial(Q, x);
       T ry = r * Y;
       T rr = r * R;
       ry = ry + rr;
