@@ -120,17 +120,21 @@ KESTRIX_MATH_FORCEINLINE erfc_exp_arguments erfc_exp_split(const tools::detail::
 }
 
 template <class T>
-KESTRIX_MATH_FORCEINLINE T erfc_exp_factor(const T& z, const tools::detail::platform_slot& bits) {
+KESTRIX_MATH_FORCEINLINE T erfc_exp_factor(const T& slot, const tools::detail::platform_slot& bits) {
   const erfc_exp_arguments a = erfc_exp_split(bits);
   T es = KESTRIX_MATH_UNLIKELY(a.s_zero) ? T(0) : tools::platform_expl(a.minus_s);
   T f = es * tools::platform_expl(a.minus_e);
+  // z = |slot|, loaded afresh from the argument's slot: held in the unit, z
+  // would be stored and loaded back around each call.
+  const T z = __builtin_fabsl(tools::load(slot));
   return f / z;
 }
 
 // erf(z) (invert false) or erfc(z) (invert true) for z >= 0 or a NaN, with
 // bits the words of z's slot.
 template <class T>
-KESTRIX_MATH_FORCEINLINE T erf_nonnegative(T z, const tools::detail::platform_slot& bits, bool invert) {
+KESTRIX_MATH_FORCEINLINE T erf_nonnegative(T z, const T& slot, const tools::detail::platform_slot& bits,
+                                           bool invert) {
   T result;
   if (z < T(0.5f)) {
     // erf itself on [0, 0.5).
@@ -170,6 +174,11 @@ KESTRIX_MATH_FORCEINLINE T erf_nonnegative(T z, const tools::detail::platform_sl
   } else if (invert ? (z < 110) : (z < T(6.4f))) {
     // erfc on [0.5, limit): erfc(z) = (Y + P(t)/Q(t)) * e^(-z^2)/z.
     invert = !invert;
+    // The exponentials first: z is then read again from its slot, and only
+    // e^(-s) waits in memory across a call. (The factor and Y + P/Q are
+    // independent; the order of their evaluation changes no bit.)
+    const T factor = erfc_exp_factor(slot, bits);
+    z = __builtin_fabsl(tools::load(slot));
     T r;
     if (z < T(1.5f)) {
       // [0.5, 1.5), t = z - 0.5.
@@ -277,7 +286,7 @@ KESTRIX_MATH_FORCEINLINE T erf_nonnegative(T z, const tools::detail::platform_sl
       r = p / q;
       r = r + Y;
     }
-    result = r * erfc_exp_factor(z, bits);
+    result = r * factor;
   } else {
     // z at or above the limit: erfc is 0 and erf is 1. Every comparison
     // above fails for a NaN, which is returned (quieted) instead.
@@ -312,7 +321,7 @@ KESTRIX_MATH_FORCEINLINE T erf_imp(const T& z, bool invert, const Policy&, const
       inner = false;
     }
   }
-  const T r = erf_nonnegative(a, bits, inner);
+  const T r = erf_nonnegative(a, z, bits, inner);
   switch (reflection) {
     case negated: return -r;
     case from_two: return 2 - r;
