@@ -314,9 +314,10 @@ def main():
     p.add_argument("--only", default="", help="comma-separated mutant ids or families")
     p.add_argument("--check", action="store_true", help="only check that every search text is found once")
     p.add_argument("--no-model", action="store_true", help="skip the model comparison for survivors")
-    p.add_argument("--exclude", default="^(accuracy_hunt_short|branch_points_table)$",
+    p.add_argument("--exclude", default="^(accuracy_hunt_short|branch_points_table|mutation_list_applies)$",
                    help="ctest -E regex of tests not run (default: the clock-bound hunt, which fails on no result, "
-                        "and the branch-point table's check of the code's text, which any changed comparison fails)")
+                        "and the checks of the code's text by the branch-point table, which any changed comparison "
+                        "fails, and by this list, which every mutant fails)")
     p.add_argument("--test-timeout", type=int, default=120, help="seconds per test before it counts as failed")
     p.add_argument("--workdir", default=os.path.join(ROOT, "build-mutate"))
     p.add_argument("--markdown", help="write the summary and the table of mutants to this file")
