@@ -142,14 +142,15 @@ KESTRIX_MATH_FORCEINLINE T erf_nonnegative(T z, const T& slot, const tools::deta
       result = T(0);
     } else if (z < 1e-10) {
       // Two terms of z*2/sqrt(pi): 1.125 is exact, c carries the rest.
-      static const tools::split_coefficient c = KESTRIX_MATH_BIG_CONSTANT(T, 0.003379167095512573896158903121545171688);
+      static const typename tools::hot_table_element<T>::type c =
+          KESTRIX_MATH_BIG_CONSTANT(T, 0.003379167095512573896158903121545171688);
       T a = z * T(1.125f);
       T b = z * c;
       result = a + b;
     } else {
       // [1e-10, 0.5): erf(z)/z = Y + P(z^2)/Q(z^2); Y + P[0] ~ 2/sqrt(pi).
       static const float Y = 1.044948577880859375f;
-      static const tools::split_coefficient P[] = {
+      static const typename tools::hot_table_element<T>::type P[] = {
           KESTRIX_MATH_BIG_CONSTANT(T, 0.0834305892146531988966),
           KESTRIX_MATH_BIG_CONSTANT(T, -0.338097283075565413695),
           KESTRIX_MATH_BIG_CONSTANT(T, -0.0509602734406067204596),
@@ -157,7 +158,7 @@ KESTRIX_MATH_FORCEINLINE T erf_nonnegative(T z, const T& slot, const tools::deta
           KESTRIX_MATH_BIG_CONSTANT(T, -0.000489468651464798669181),
           KESTRIX_MATH_BIG_CONSTANT(T, -0.200305626366151877759e-4),
       };
-      static const tools::split_coefficient Q[] = {
+      static const typename tools::hot_table_element<T>::type Q[] = {
           KESTRIX_MATH_BIG_CONSTANT(T, 1.0),
           KESTRIX_MATH_BIG_CONSTANT(T, 0.455817300515875172439),
           KESTRIX_MATH_BIG_CONSTANT(T, 0.0916537354356241792007),
@@ -183,7 +184,7 @@ KESTRIX_MATH_FORCEINLINE T erf_nonnegative(T z, const T& slot, const tools::deta
     if (z < T(1.5f)) {
       // [0.5, 1.5), t = z - 0.5.
       static const float Y = 0.405935764312744140625f;
-      static const tools::split_coefficient P[] = {
+      static const typename tools::hot_table_element<T>::type P[] = {
           KESTRIX_MATH_BIG_CONSTANT(T, -0.0980905922162812031672),
           KESTRIX_MATH_BIG_CONSTANT(T, 0.159989089922969141329),
           KESTRIX_MATH_BIG_CONSTANT(T, 0.222359821619935712378),
@@ -193,7 +194,7 @@ KESTRIX_MATH_FORCEINLINE T erf_nonnegative(T z, const T& slot, const tools::deta
           KESTRIX_MATH_BIG_CONSTANT(T, 0.000441266654514391746428),
           KESTRIX_MATH_BIG_CONSTANT(T, 0.266689068336295642561e-7),
       };
-      static const tools::split_coefficient Q[] = {
+      static const typename tools::hot_table_element<T>::type Q[] = {
           KESTRIX_MATH_BIG_CONSTANT(T, 1.0),
           KESTRIX_MATH_BIG_CONSTANT(T, 2.03237474985469469291),
           KESTRIX_MATH_BIG_CONSTANT(T, 1.78355454954969405222),
@@ -209,7 +210,7 @@ KESTRIX_MATH_FORCEINLINE T erf_nonnegative(T z, const T& slot, const tools::deta
     } else if (z < T(2.5f)) {
       // [1.5, 2.5), t = z - 1.5.
       static const float Y = 0.50672817230224609375f;
-      static const tools::split_coefficient P[] = {
+      static const typename tools::hot_table_element<T>::type P[] = {
           KESTRIX_MATH_BIG_CONSTANT(T, -0.024350047620769840217),
           KESTRIX_MATH_BIG_CONSTANT(T, 0.0343522687935671451309),
           KESTRIX_MATH_BIG_CONSTANT(T, 0.0505420824305544949541),
@@ -218,7 +219,7 @@ KESTRIX_MATH_FORCEINLINE T erf_nonnegative(T z, const T& slot, const tools::deta
           KESTRIX_MATH_BIG_CONSTANT(T, 0.00090807914416099524444),
           KESTRIX_MATH_BIG_CONSTANT(T, 0.515917266698050027934e-4),
       };
-      static const tools::split_coefficient Q[] = {
+      static const typename tools::hot_table_element<T>::type Q[] = {
           KESTRIX_MATH_BIG_CONSTANT(T, 1.0),
           KESTRIX_MATH_BIG_CONSTANT(T, 1.71657861671930336344),
           KESTRIX_MATH_BIG_CONSTANT(T, 1.26409634824280366218),
@@ -234,7 +235,7 @@ KESTRIX_MATH_FORCEINLINE T erf_nonnegative(T z, const T& slot, const tools::deta
     } else if (z < T(4.5f)) {
       // [2.5, 4.5), t = z - 3.5: centred on the interval, not offset by 2.5.
       static const float Y = 0.5405750274658203125f;
-      static const tools::split_coefficient P[] = {
+      static const typename tools::hot_table_element<T>::type P[] = {
           KESTRIX_MATH_BIG_CONSTANT(T, 0.0029527671653097284033),
           KESTRIX_MATH_BIG_CONSTANT(T, 0.0141853245895495604051),
           KESTRIX_MATH_BIG_CONSTANT(T, 0.0104959584626432293901),
@@ -243,7 +244,7 @@ KESTRIX_MATH_FORCEINLINE T erf_nonnegative(T z, const T& slot, const tools::deta
           KESTRIX_MATH_BIG_CONSTANT(T, 0.523435380636174008685e-4),
           KESTRIX_MATH_BIG_CONSTANT(T, 0.189896043050331257262e-5),
       };
-      static const tools::split_coefficient Q[] = {
+      static const typename tools::hot_table_element<T>::type Q[] = {
           KESTRIX_MATH_BIG_CONSTANT(T, 1.0),
           KESTRIX_MATH_BIG_CONSTANT(T, 1.19352160185285642574),
           KESTRIX_MATH_BIG_CONSTANT(T, 0.603256964363454392857),
@@ -259,7 +260,7 @@ KESTRIX_MATH_FORCEINLINE T erf_nonnegative(T z, const T& slot, const tools::deta
     } else {
       // [4.5, limit), t = 1/z: z e^(z^2) erfc(z) = Y + P/Q, Y + P[0] ~ 1/sqrt(pi).
       static const float Y = 0.55825519561767578125f;
-      static const tools::split_coefficient P[] = {
+      static const typename tools::hot_table_element<T>::type P[] = {
           KESTRIX_MATH_BIG_CONSTANT(T, 0.00593438793008050214106),
           KESTRIX_MATH_BIG_CONSTANT(T, 0.0280666231009089713937),
           KESTRIX_MATH_BIG_CONSTANT(T, -0.141597835204583050043),
@@ -270,7 +271,7 @@ KESTRIX_MATH_FORCEINLINE T erf_nonnegative(T z, const T& slot, const tools::deta
           KESTRIX_MATH_BIG_CONSTANT(T, -29.2545152747009461519),
           KESTRIX_MATH_BIG_CONSTANT(T, -16.8865774499799676937),
       };
-      static const tools::split_coefficient Q[] = {
+      static const typename tools::hot_table_element<T>::type Q[] = {
           KESTRIX_MATH_BIG_CONSTANT(T, 1.0),
           KESTRIX_MATH_BIG_CONSTANT(T, 4.72948911186645394541),
           KESTRIX_MATH_BIG_CONSTANT(T, 23.6750543147695749212),
