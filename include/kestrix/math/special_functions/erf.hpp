@@ -49,10 +49,14 @@ namespace detail {
 // The platform's expl agrees (expl(-s) is nonzero up to it and +0 beyond), but
 // sets ERANGE when it returns that zero, so the zero is formed here instead.
 constexpr long double erfc_exp_zero_above = 0xb.21dfe7f09e2baa9p+10L;
+
+// The split's integers: a significand squared needs 128 bits (GCC's and
+// clang's extension on x86-64).
+__extension__ typedef unsigned __int128 erf_u128;
+__extension__ typedef __int128 erf_i128;
 // The same bound as an 80-bit key, biased exponent (16383 + 13) above the
 // significand: for positive values the keys order as the values do.
-constexpr unsigned __int128 erfc_exp_zero_above_key =
-    (static_cast<unsigned __int128>(16383 + 13) << 64) | 0xb21dfe7f09e2baa9ULL;
+constexpr erf_u128 erfc_exp_zero_above_key = (static_cast<erf_u128>(16383 + 13) << 64) | 0xb21dfe7f09e2baa9ULL;
 
 // e^(-z^2)/z for z >= 0.5. Forming s = z*z rounds away up to half an ulp of
 // z^2, which e^(-s) would turn into a relative error growing with z^2; the
@@ -85,8 +89,8 @@ struct erfc_exp_arguments {
 };
 
 KESTRIX_MATH_FORCEINLINE erfc_exp_arguments erfc_exp_split(const tools::detail::platform_slot& z) {
-  typedef unsigned __int128 u128;
-  typedef __int128 i128;
+  typedef erf_u128 u128;
+  typedef erf_i128 i128;
   const int k = static_cast<int>(z.se) - 16383;  // z's unbiased exponent; z = m 2^(k-63)
   const u128 p = static_cast<u128>(z.m) * z.m;
   // 1 when m^2 >= 2^127: s keeps m^2's upper 64 bits, else its bits 63 up.
