@@ -78,10 +78,9 @@ KESTRIX_MATH_FORCEINLINE bool is_odd(T v) {
 // z sin(pi z), an even function of z, with the distance to the nearest
 // integer formed exactly (z - floor(z) and floor(z) + 1 - z are exact for
 // |z| < 2^64), so that no accuracy is lost near the integers. The sign is
-// that of sin(pi z): negative after an odd integer. Inline: out of line, its
-// argument went by the unit's store to a load that waited for it.
+// that of sin(pi z): negative after an odd integer.
 template <class T>
-KESTRIX_MATH_FORCEINLINE T sinpx(T z) {
+T sinpx(T z) {
   int sign = 1;
   if (z < 0) z = -z;
   T fl = tools::floor(z);
@@ -124,10 +123,8 @@ T gamma_imp(T z, const Policy& pol, const Lanczos& l);
 // the last stays normal, so a subnormal result is rounded once. Below -1766
 // the result is +0 without computing: |Gamma(z)| < 2^-16454 there, even an
 // ulp from a pole (at -1766 - 2^-53), below half the smallest subnormal.
-// Out of line, not cold: cold code would take sinpx's inlined body
-// optimised for size (6 % slower on that range).
 template <class T, class Policy, class Lanczos>
-__attribute__((noinline)) T reflection_beyond_overflow(T z, const Policy& pol, const Lanczos& l) {
+KESTRIX_MATH_COLD T reflection_beyond_overflow(T z, const Policy& pol, const Lanczos& l) {
   if (z < -1766) return 0;
   T x = -z;
   T d = sinpx(z);
