@@ -47,11 +47,18 @@ struct platform_slot {
   platform_word m, se;
 };
 
+// The sign and exponent word read through a type that may alias the long
+// double: through a plain std::uint16_t the compiler may take a store to x
+// (a new value in the same slot) as leaving that word unchanged, and read
+// an earlier one (a loop that formed z - 1, z - 2, ... in one slot passed
+// the first exponent word on with every later significand).
+typedef std::uint16_t __attribute__((may_alias)) aliasing_word;
+
 KESTRIX_MATH_FORCEINLINE platform_slot slot_of(const long double& x) {
   platform_slot s;
   unsigned se;
   __asm__("movq %1, %0" : "=r"(s.m) : "m"(x));
-  __asm__("movzwl %1, %0" : "=r"(se) : "m"(reinterpret_cast<const std::uint16_t*>(&x)[4]));
+  __asm__("movzwl %1, %0" : "=r"(se) : "m"(reinterpret_cast<const aliasing_word*>(&x)[4]));
   s.se = se;
   return s;
 }
