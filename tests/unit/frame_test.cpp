@@ -4,10 +4,12 @@
 #include <kestrix/math/policies/error_handling.hpp>
 #include <kestrix/math/special_functions/sign.hpp>
 #include <kestrix/math/tools/big_constant.hpp>
+#include <kestrix/math/tools/platform.hpp>
 #include <kestrix/math/tools/precision.hpp>
 #include <kestrix/math/tools/rational.hpp>
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 
 #include "../support/bits.hpp"
@@ -183,6 +185,38 @@ TEST(initializer, constructed_once_before_main) {
   EXPECT_EQ(do_init_calls, 1);
   EXPECT_BITS(demo_table_sum(), 0.1L + 0.2L);  // the long double literals, not double ones
   EXPECT_EQ(do_init_calls, 1);
+}
+
+// A platform call's argument words taken from a value that a loop keeps
+// changing in one slot, as lgamma's recurrence forms z - 1, z - 2, ... and
+// then takes their logarithms: each pair must be that of the value stored
+// last, the sign and exponent word too, which a read through a plain 16-bit
+// type was free to take from an earlier store (it did, with z by reference:
+// lgamma(4) came out as log 12).
+template <class T>
+__attribute__((noinline)) T sum_of_logs_below(T& z) {
+  T result = 0;
+  do {
+    kestrix::math::tools::detail::platform_slot args[12];
+    unsigned n = 0;
+    do {
+      z -= 1;
+      args[n++] = kestrix::math::tools::detail::slot_now(z);
+    } while (z >= 3 && n != 12);
+    for (unsigned k = 0; k != n; ++k) result += kestrix::math::tools::platform_logl(args[k]);
+  } while (z >= 3);
+  return result;
+}
+
+TEST(platform_slot, follows_every_store_to_the_value) {
+  for (long double start : {4.0L, 5.5L, 14.75L}) {
+    long double z = start;
+    const long double sum = sum_of_logs_below(z);
+    long double expected = 0;
+    for (long double v = start - 1; v >= 2; v -= 1) expected += ::logl(v);
+    EXPECT_PRED_FORMAT2(bits_equal, sum, expected) << start;
+    EXPECT_PRED_FORMAT2(bits_equal, z, start - static_cast<long double>(static_cast<int>(start) - 2)) << start;
+  }
 }
 
 }  // namespace
