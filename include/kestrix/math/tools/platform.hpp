@@ -16,7 +16,11 @@
 // stores, which its loads take at once. An argument already in memory (an
 // entry point's own argument, in the slot its caller wrote) is copied without
 // passing through the x87 unit at all; a value computed in the unit is stored
-// once, into our own frame, and read back by those covered loads.
+// once, into our own frame, and read back by those two loads. On these
+// machines they too wait for that store to retire (no load takes its data
+// from a 10-byte store), but once, in our frame, before the call: the
+// callee's own loads then find integer stores. Where arithmetic that the
+// value does not need follows, slot_now takes the words before it.
 //
 // The stores are the calling convention's own: the platform function is
 // declared here as taking six integer arguments, which travel in registers
