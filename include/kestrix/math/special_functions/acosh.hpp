@@ -30,8 +30,11 @@ namespace kestrix {
 namespace math {
 namespace detail {
 
+// x travels by reference from the entry point down: logl(x) beyond 2^31.5
+// then takes x's words where the entry point's caller wrote them, not from
+// a copy the unit stored (a load of which waits for that store to retire).
 template <class T, class Policy>
-T acosh_imp(T x, const Policy& pol) {
+KESTRIX_MATH_FORCEINLINE T acosh_imp(const T& x, const Policy& pol) {
   if (KESTRIX_MATH_UNLIKELY(x < 1 || (kestrix::math::isnan)(x)))
     return policies::raise_domain_error<T>("kestrix::math::acosh<%1%>(%1%)",
                                            "acosh requires x >= 1, but got x = %1%.", x, pol);
@@ -61,11 +64,11 @@ T acosh_imp(T x, const Policy& pol) {
 }  // namespace detail
 
 template <class T, class Policy>
-inline typename tools::promote_args<T>::type acosh(T x, const Policy&) {
+inline typename tools::promote_args<T>::type acosh(const T& x, const Policy&) {
   typedef typename tools::promote_args<T>::type result_type;
   typedef typename policies::normalise<Policy>::type forwarding_policy;
   return policies::checked_narrowing_cast<result_type, forwarding_policy>(
-      detail::acosh_imp(static_cast<result_type>(x), forwarding_policy()), "kestrix::math::acosh<%1%>(%1%)");
+      detail::acosh_imp<result_type>(x, forwarding_policy()), "kestrix::math::acosh<%1%>(%1%)");
 }
 
 }  // namespace math
