@@ -60,8 +60,28 @@ __attribute__((noinline)) T lgamma_lanczos(T z, const Lanczos&) {
   return result;
 }
 
+// The routine's regions from root_epsilon up (and a NaN), which the
+// reflection's -z reaches too.
 template <class T, class Policy, class Lanczos>
-T lgamma_imp(T z, const Policy& pol, const Lanczos& l, int* sign) {
+KESTRIX_MATH_FORCEINLINE T lgamma_of_positive(T z, const Policy& pol, const Lanczos& l) {
+  if (z < 15) {
+    typedef std::integral_constant<int, 64> tag_type;
+    return lgamma_small_imp<T>(z, T(z - 1), T(z - 2), tag_type(), pol, l);
+  }
+  if (z < 100) return tools::platform_logl(gamma_imp(z, pol, l));
+  return lgamma_lanczos(z, l);
+}
+
+// The reflection's log Gamma(-z): the routine itself at -z >= root_epsilon
+// takes the regions above at once and writes no sign, so they are called
+// directly, out of line (the routine is inline in its entry point).
+template <class T, class Policy, class Lanczos>
+__attribute__((noinline)) T lgamma_of_reflected(T z, const Policy& pol, const Lanczos& l) {
+  return lgamma_of_positive(z, pol, l);
+}
+
+template <class T, class Policy, class Lanczos>
+KESTRIX_MATH_FORCEINLINE T lgamma_imp(T z, const Policy& pol, const Lanczos& l, int* sign) {
   static const char* const function = "kestrix::math::lgamma<%1%>(%1%)";
   T result = 0;
   int sresult = 1;
@@ -78,7 +98,7 @@ T lgamma_imp(T z, const Policy& pol, const Lanczos& l, int* sign) {
     // log pi of a constant: the compiler folds it (no call, the same value
     // in every environment).
     T lpi = ::logl(constants::pi<T>());
-    result = lpi - lgamma_imp(z, pol, l, static_cast<int*>(nullptr));
+    result = lpi - lgamma_of_reflected(z, pol, l);
     result = result - tools::platform_logl(t);  // log pi - log Gamma(-z) first, then log|t|
   } else if (z < tools::root_epsilon<T>()) {
     if (z == 0) return policies::raise_pole_error<T>(function, "Evaluation of lgamma at %1%.", z, pol);
@@ -91,13 +111,8 @@ T lgamma_imp(T z, const Policy& pol, const Lanczos& l, int* sign) {
       result = tools::platform_logl(__builtin_fabsl(inv - constants::euler<T>()));
     }
     if (z < 0) sresult = -1;
-  } else if (z < 15) {
-    typedef std::integral_constant<int, 64> tag_type;
-    result = lgamma_small_imp<T>(z, T(z - 1), T(z - 2), tag_type(), pol, l);
-  } else if (z < 100) {
-    result = tools::platform_logl(gamma_imp(z, pol, l));
   } else {
-    result = lgamma_lanczos(z, l);
+    result = lgamma_of_positive(z, pol, l);
   }
 
   if (sign) *sign = sresult;
