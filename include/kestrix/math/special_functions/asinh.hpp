@@ -36,12 +36,13 @@ namespace math {
 
 namespace detail {
 
-// The three forms for x >= 2^-15.75 (the routine's own branches there).
+// The three forms for x >= 2^-15.75 (the routine's own branches there);
+// bits are x's words, which logl(x) takes as they are.
 template <class T, class Policy>
-KESTRIX_MATH_FORCEINLINE T asinh_of_large(T x, const Policy& pol) {
+KESTRIX_MATH_FORCEINLINE T asinh_of_large(T x, const tools::detail::platform_slot& bits, const Policy& pol) {
   if (x > 1 / tools::root_epsilon<T>()) {
     // The order of the three terms fixes the last bits.
-    T r = tools::platform_logl(x) + constants::ln_two<T>();
+    T r = tools::platform_logl(bits) + constants::ln_two<T>();
     T q = 4 * x;
     q = q * x;
     return r + 1 / q;
@@ -55,19 +56,26 @@ KESTRIX_MATH_FORCEINLINE T asinh_of_large(T x, const Policy& pol) {
   return tools::platform_logl(x + tools::sqrt(w));
 }
 
+// x travels by reference from the entry point down, and its words are read
+// where the entry point's caller wrote them: logl(x) beyond 2^31.5 takes
+// them as they are, and logl(-x) the same with the sign bit cleared, where
+// a copy of x or -x stored by the unit would make logl's loads wait for
+// that store to retire.
 template <class T, class Policy>
-T asinh_imp(T x, const Policy& pol) {
+KESTRIX_MATH_FORCEINLINE T asinh_imp(const T& x, const Policy& pol) {
   static const char* const function = "kestrix::math::asinh<%1%>(%1%)";
+  const tools::detail::platform_slot bits = tools::detail::slot_of(x);
   if (KESTRIX_MATH_UNLIKELY((kestrix::math::isnan)(x)))
     return policies::raise_domain_error<T>(function, "asinh requires a finite argument, but got x = %1%.", x, pol);
-  if (x >= tools::forth_root_epsilon<T>()) return asinh_of_large(x, pol);
+  if (x >= tools::forth_root_epsilon<T>()) return asinh_of_large(x, bits, pol);
   // -asinh(-x) as the generic entry gives it: for -x >= 2^-15.75 its routine
   // (the NaN test fails, the first branch holds) computes asinh_of_large(-x),
   // and the entry passes that through the result check. Made here directly:
   // the same value and report, without a second, out-of-line pass through
   // the routine, whose argument the unit would store and load again.
   if (x <= -tools::forth_root_epsilon<T>())
-    return -policies::checked_narrowing_cast<T, Policy>(asinh_of_large(T(-x), pol), function);
+    return -policies::checked_narrowing_cast<T, Policy>(
+        asinh_of_large(T(-x), tools::detail::platform_slot{bits.m, bits.se ^ 0x8000}, pol), function);
   T result = x;
   if (__builtin_fabsl(x) >= tools::root_epsilon<T>()) {
     T c = x * x;
@@ -81,11 +89,11 @@ T asinh_imp(T x, const Policy& pol) {
 }  // namespace detail
 
 template <class T, class Policy>
-inline typename tools::promote_args<T>::type asinh(T x, const Policy&) {
+inline typename tools::promote_args<T>::type asinh(const T& x, const Policy&) {
   typedef typename tools::promote_args<T>::type result_type;
   typedef typename policies::normalise<Policy>::type forwarding_policy;
   return policies::checked_narrowing_cast<result_type, forwarding_policy>(
-      detail::asinh_imp(static_cast<result_type>(x), forwarding_policy()), "kestrix::math::asinh<%1%>(%1%)");
+      detail::asinh_imp<result_type>(x, forwarding_policy()), "kestrix::math::asinh<%1%>(%1%)");
 }
 
 }  // namespace math
