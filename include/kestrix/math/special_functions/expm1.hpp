@@ -48,7 +48,7 @@ KESTRIX_MATH_FORCEINLINE T expm1_rational(T x) {
 
   // x*Y + x*n(x)/d(x) on [-0.5, 0.5]; the order below fixes the last bits.
   static const float Y = 1.0281276702880859375f;
-  static const T n[] = {
+  static const typename tools::hot_table_element<T>::type n[] = {
       KESTRIX_MATH_BIG_CONSTANT(T, -0.281276702880859375e-1),
       KESTRIX_MATH_BIG_CONSTANT(T, 0.512980290285154286358e0),
       KESTRIX_MATH_BIG_CONSTANT(T, -0.667758794592881019644e-1),
@@ -57,7 +57,7 @@ KESTRIX_MATH_FORCEINLINE T expm1_rational(T x) {
       KESTRIX_MATH_BIG_CONSTANT(T, 0.447441185192951335042e-4),
       KESTRIX_MATH_BIG_CONSTANT(T, -0.714539134024984593011e-6),
   };
-  static const T d[] = {
+  static const typename tools::hot_table_element<T>::type d[] = {
       KESTRIX_MATH_BIG_CONSTANT(T, 1.0),
       KESTRIX_MATH_BIG_CONSTANT(T, -0.461477618025562520389e0),
       KESTRIX_MATH_BIG_CONSTANT(T, 0.961237488025708540713e-1),
