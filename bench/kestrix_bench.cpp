@@ -52,7 +52,6 @@
 namespace {
 
 using kestrix_test::accuracy_range;
-using kestrix_test::sample_stream;
 using kestrix_test::sampling;
 
 typedef long double (*fn1)(long double);
