@@ -135,56 +135,57 @@ static unsigned element_report(int error, long double r, long double o, unsigned
   return o != r ? REPORT_UNDERFLOW : 0;
 }
 
-/* outside_<c>(o): whether o, of the type whose NumPy character is c, is
- * outside the normal range (a zero, subnormal, infinity or NaN), where the
- * rounding to a narrower type may have overflowed or underflowed: an
- * integer test of the exponent field. */
-#define OUTSIDE(C, T, BITS, MANT, EMAX)                                 \
-  static inline int outside_##C(T o) {                                  \
-    BITS bits;                                                          \
-    memcpy(&bits, &o, sizeof bits);                                     \
-    return ((unsigned)(bits >> (MANT)) & (EMAX)) - 1u >= (EMAX) - 1u; \
-  }
-OUTSIDE(d, double, uint64_t, 52, 0x7ffu)
-OUTSIDE(f, float, uint32_t, 23, 0xffu)
-
-/* near_outside_<c>(r): whether the long double result r may round to a
- * value outside the normal range of type c: |r| not within [MIN, MAX] of
- * that type (a NaN fails both comparisons). It is decided by the unit on r
- * itself, which shares the common path's one branch with the test of errno:
- * the exponent field of the rounded value would have to be read back from
- * the unit's store of it, and that load waits until the store retires,
- * holding the next element's call back. The few r just outside [MIN, MAX]
- * that round into it take the rare path, where outside_<c> of the rounded
- * value decides. */
-static inline int near_outside_g(long double r) {
-  (void)r;
-  return 0;
+/* argument_finite_<c>(p): isfinite of the element at p, on its bits, so
+ * that it is known before the output, which may be the same element, is
+ * written. For long double, as the unit's comparison finds it: an
+ * unnormal (exponent field nonzero, integer bit clear) is no number. */
+static inline int argument_finite_d(const char *p) {
+  uint64_t b;
+  memcpy(&b, p, 8);
+  return (~b & (UINT64_C(0x7ff) << 52)) != 0;
 }
-static inline int near_outside_d(long double r) {
-  const long double a = fabsl(r);
-  return !(a >= DBL_MIN && a <= DBL_MAX);
+static inline int argument_finite_f(const char *p) {
+  uint32_t b;
+  memcpy(&b, p, 4);
+  return (~b & (UINT32_C(0xff) << 23)) != 0;
 }
-static inline int near_outside_f(long double r) {
-  const long double a = fabsl(r);
-  return !(a >= FLT_MIN && a <= FLT_MAX);
-}
-static inline int outside_g(long double o) {
-  (void)o;
-  return 0;
+static inline int argument_finite_g(const char *p) {
+  uint64_t m;
+  uint16_t se;
+  memcpy(&m, p, 8);
+  memcpy(&se, p + 8, 2);
+  const unsigned e = se & 0x7fffu;
+  return e != 0x7fffu && (e == 0 || (m >> 63));
 }
 
-/* r rounded to type c on the rare path alone: the copy of r is hidden from
- * the optimiser, so that the common path's rounding is not shared with it
- * and stays one store of the unit (fstpl, fstps) into the output. */
-#define ROUNDED(C, T)                                  \
-  static inline T rounded_##C(long double r) {         \
-    __asm__("" : "+t"(r));                             \
-    return (T)r;                                       \
+/* store_<c>(p, r): r rounded once to the element type, stored at p by the
+ * unit itself (fstl, fsts, fstpt), where the compiler would store it to
+ * the stack, reload it into an SSE register and store that. */
+static inline void store_d(char *p, long double r) { __asm__("fstl %0" : "=m"(*(double *)p) : "t"(r)); }
+static inline void store_f(char *p, long double r) { __asm__("fsts %0" : "=m"(*(float *)p) : "t"(r)); }
+static inline void store_g(char *p, long double r) { *(long double *)p = r; }
+
+/* stored_outside_<c>(p): whether the element of the type whose NumPy
+ * character is c that was just stored at p is outside the normal range (a
+ * zero, subnormal, infinity or NaN), where the rounding to a narrower type
+ * may have overflowed or underflowed: an integer test of its exponent field,
+ * read back from the output: a load of the unit's own 8- or 4-byte store
+ * and three integer operations, which hold the next element's call back
+ * less than two comparisons of the long double result with the type's
+ * limits in the unit do. The long double loop rounds nothing and tests
+ * nothing. */
+#define STORED_OUTSIDE(C, BITS, MANT, EMAX)                              \
+  static inline int stored_outside_##C(const char *p) {                  \
+    BITS bits;                                                           \
+    memcpy(&bits, p, sizeof bits);                                       \
+    return ((unsigned)(bits >> (MANT)) & (EMAX)) - 1u >= (EMAX) - 1u;    \
   }
-ROUNDED(g, long double)
-ROUNDED(d, double)
-ROUNDED(f, float)
+STORED_OUTSIDE(d, uint64_t, 52, 0x7ffu)
+STORED_OUTSIDE(f, uint32_t, 23, 0xffu)
+static inline int stored_outside_g(const char *p) {
+  (void)p;
+  return 0;
+}
 
 typedef long double (*fn_g_g)(long double);
 typedef long double (*fn_gg_g)(long double, long double);
@@ -268,27 +269,22 @@ NARROW_CALLS(f)
 #define REAL_ELEMENTS(C, T)                                                                            \
   static inline void one_##C(const entry_data *d, const char *in, char *out, report_scope *scope,     \
                              unsigned *reports) {                                                     \
+    const int finite_argument = argument_finite_##C(in);                                              \
     const long double r = call_##C(d->entry, in);                                                     \
-    if (__builtin_expect((*scope->errno_slot != 0) | near_outside_##C(r), 0)) {                       \
-      const T o = rounded_##C(r);                                                                     \
-      if ((*scope->errno_slot != 0) | outside_##C(o)) {                                               \
-        *reports |= element_report(*scope->errno_slot, r, o, d->flags, isfinite(*(const T *)in));     \
-        *scope->errno_slot = 0;                                                                       \
-      }                                                                                               \
+    store_##C(out, r);                                                                                \
+    if (__builtin_expect((*scope->errno_slot != 0) | stored_outside_##C(out), 0)) {                   \
+      *reports |= element_report(*scope->errno_slot, r, *(const T *)out, d->flags, finite_argument);  \
+      *scope->errno_slot = 0;                                                                         \
     }                                                                                                 \
-    *(T *)out = (T)r;                                                                                 \
   }                                                                                                   \
   static inline void two_##C(const entry_data *d, const char *in1, const char *in2, char *out,        \
                              report_scope *scope, unsigned *reports) {                                \
     const long double r = call_##C##C(d->entry, in1, in2);                                            \
-    if (__builtin_expect((*scope->errno_slot != 0) | near_outside_##C(r), 0)) {                       \
-      const T o = rounded_##C(r);                                                                     \
-      if ((*scope->errno_slot != 0) | outside_##C(o)) {                                               \
-        *reports |= element_report(*scope->errno_slot, r, o, d->flags, 0);                            \
-        *scope->errno_slot = 0;                                                                       \
-      }                                                                                               \
+    store_##C(out, r);                                                                                \
+    if (__builtin_expect((*scope->errno_slot != 0) | stored_outside_##C(out), 0)) {                   \
+      *reports |= element_report(*scope->errno_slot, r, *(const T *)out, d->flags, 0);                \
+      *scope->errno_slot = 0;                                                                         \
     }                                                                                                 \
-    *(T *)out = (T)r;                                                                                 \
   }
 
 #define REAL_LOOPS(C, T)                                                                                \

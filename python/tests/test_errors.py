@@ -246,6 +246,22 @@ def test_narrow_results_unchanged_by_the_rounding_raise_nothing(case, calls):
     assert got.tobytes() == rounded_result(name, dtype, args, calls).tobytes()
 
 
+@pytest.mark.parametrize("dtype", [np.longdouble, np.float64, np.float32])
+@pytest.mark.parametrize("name, x", [("log1p", "-1"), ("atanh", "1"), ("erfc", "106.6")])
+def test_a_result_written_over_its_argument_raises_the_same_error(name, x, dtype):
+    # A pole is told from an overflow by the argument being finite, which
+    # the loop must read before the output, here the same element, is
+    # written.
+    ufunc = getattr(km, name)
+    x = np.array([x, "0.5"], dtype)
+    raised = []
+    with np.errstate(all="call", call=lambda kind, flag: raised.append(kind)):
+        want = ufunc(x)
+        got = ufunc(x, out=x)
+    assert got is x and [direct.bits_text(v) for v in got] == [direct.bits_text(v) for v in want]
+    assert len(raised) == 2 and raised[0] == raised[1]
+
+
 class _Log:
     def __init__(self):
         self.lines = []
