@@ -90,6 +90,14 @@ KESTRIX_MATH_FORCEINLINE bool expm1_expl_range(const tools::detail::platform_slo
   return static_cast<std::int64_t>(b.m) < 0 && expm1_key(b) - above_half < to_log_max - above_half;
 }
 
+// Whether 11356 <= x <= expm1_max_arg, where e^x - 1 is still expl(x) - 1:
+// both ends lie in the binade [2^13, 2^14) with x's sign clear, so the
+// significand alone orders them (an unnormal's is below 11356's).
+KESTRIX_MATH_FORCEINLINE bool expm1_expl_top(const tools::detail::platform_slot& b) {
+  constexpr std::uint64_t from_log_max = 0xb170000000000000, to_max_arg = 0xb17217f7d1cf79ab;
+  return b.se == 0x400c && b.m - from_log_max <= to_max_arg - from_log_max;
+}
+
 // Whether |x| < 1/2 by its exponent field alone, whatever the encoding: the
 // unit's comparison |x| > 0.5 fails there too (for a rejected encoding as
 // an unordered one), so the rational form is where the comparisons lead.
@@ -108,6 +116,7 @@ KESTRIX_MATH_FORCEINLINE T expm1_imp(const T& x, const std::integral_constant<in
   const tools::detail::platform_slot bits = tools::detail::slot_of(x);
   if (KESTRIX_MATH_LIKELY(expm1_expl_range(bits))) return tools::platform_expl(bits) - 1;
   if (KESTRIX_MATH_LIKELY(expm1_rational_range(bits))) return expm1_rational(x);
+  if (expm1_expl_top(bits)) return tools::platform_expl(bits) - 1;
   T a = __builtin_fabsl(x);
   if (a > T(0.5f)) {
     // Beyond log_max_value: expl(x) - 1 up to expm1_max_arg, then overflow;
