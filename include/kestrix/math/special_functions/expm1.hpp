@@ -105,6 +105,23 @@ KESTRIX_MATH_FORCEINLINE bool expm1_rational_range(const tools::detail::platform
   return (b.se & 0x7fff) < 0x3ffe;
 }
 
+// The method's comparisons on a = |x|, in its order; expl_of_x() is expl(x)
+// with its argument taken as the caller has it.
+template <class T, class Policy, class ExplOfX>
+KESTRIX_MATH_FORCEINLINE T expm1_by_comparisons(const T& x, ExplOfX expl_of_x, const Policy& pol) {
+  T a = __builtin_fabsl(x);
+  if (a > T(0.5f)) {
+    // Beyond log_max_value: expl(x) - 1 up to expm1_max_arg, then overflow;
+    // -1 on the negative side.
+    if (KESTRIX_MATH_UNLIKELY(a >= tools::log_max_value<T>())) {
+      if (x <= 0) return -1;
+      if (x > expm1_max_arg) return policies::raise_overflow_error<T>("kestrix::math::expm1<%1%>(%1%)", nullptr, pol);
+    }
+    return expl_of_x() - 1;
+  }
+  return expm1_rational(x);
+}
+
 // x's words are taken first, where the entry point's caller wrote them (x
 // travels by reference from the entry point down), so that expl's argument
 // is copied by integer moves, not stored from the unit. The common cases
@@ -117,16 +134,23 @@ KESTRIX_MATH_FORCEINLINE T expm1_imp(const T& x, const std::integral_constant<in
   if (KESTRIX_MATH_LIKELY(expm1_expl_range(bits))) return tools::platform_expl(bits) - 1;
   if (KESTRIX_MATH_LIKELY(expm1_rational_range(bits))) return expm1_rational(x);
   if (expm1_expl_top(bits)) return tools::platform_expl(bits) - 1;
-  T a = __builtin_fabsl(x);
-  if (a > T(0.5f)) {
-    // Beyond log_max_value: expl(x) - 1 up to expm1_max_arg, then overflow;
-    // -1 on the negative side.
-    if (KESTRIX_MATH_UNLIKELY(a >= tools::log_max_value<T>())) {
-      if (x <= 0) return -1;
-      if (x > expm1_max_arg) return policies::raise_overflow_error<T>("kestrix::math::expm1<%1%>(%1%)", nullptr, pol);
-    }
-    return tools::platform_expl(bits) - 1;
-  }
+  return expm1_by_comparisons(x, [&] { return tools::platform_expl(bits); }, pol);
+}
+
+// The library's own callers (sqrt1pm1, with the normalised policy) hand
+// over a value their arithmetic has just formed, in a register: the
+// comparisons decide on it there. Taking its words first would store it and
+// wait for that store to retire. |x| > 1/2, where expl's argument has to go
+// to memory after all, is out of line (sqrt1pm1 within asinh never gets
+// there), so that the common path stores nothing.
+template <class T, class Policy>
+KESTRIX_MATH_COLD T expm1_of_value_beyond_half(T x, const Policy& pol) {
+  return expm1_by_comparisons(x, [&] { return tools::platform_expl(x); }, pol);
+}
+
+template <class T, class Policy>
+KESTRIX_MATH_FORCEINLINE T expm1_imp_of_value(T x, const std::integral_constant<int, 64>&, const Policy& pol) {
+  if (KESTRIX_MATH_UNLIKELY(__builtin_fabsl(x) > T(0.5f))) return expm1_of_value_beyond_half(x, pol);
   return expm1_rational(x);
 }
 
@@ -138,15 +162,21 @@ struct expm1_initializer : tools::load_time_initializer<expm1_initializer<T, Pol
 
 }  // namespace detail
 
+// Instantiated with c_policy for kestrix_expm1l, whose argument lies in
+// its caller's slot, and with the normalised policy for sqrt1pm1, whose
+// argument is a value in a register; each takes the form that suits it.
 template <class T, class Policy>
-typename tools::promote_args<T>::type expm1(const T& x, const Policy&) {
+KESTRIX_MATH_FORCEINLINE typename tools::promote_args<T>::type expm1(const T& x, const Policy&) {
   typedef typename tools::promote_args<T>::type result_type;
   typedef typename policies::normalise<Policy>::type forwarding_policy;
   typedef std::integral_constant<int, 64> tag_type;
   detail::expm1_initializer<result_type, forwarding_policy, tag_type>::force_instantiate();
-  return policies::checked_narrowing_cast<result_type, forwarding_policy>(
-      detail::expm1_imp<result_type>(x, tag_type(), forwarding_policy()),
-      "kestrix::math::expm1<%1%>(%1%)");
+  result_type r;
+  if constexpr (std::is_same<Policy, policies::c_policy>::value)
+    r = detail::expm1_imp<result_type>(x, tag_type(), forwarding_policy());
+  else
+    r = detail::expm1_imp_of_value<result_type>(x, tag_type(), forwarding_policy());
+  return policies::checked_narrowing_cast<result_type, forwarding_policy>(r, "kestrix::math::expm1<%1%>(%1%)");
 }
 
 template <class T, class Policy, class Tag>

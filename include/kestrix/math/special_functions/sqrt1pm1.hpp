@@ -17,7 +17,7 @@ namespace kestrix {
 namespace math {
 
 template <class T, class Policy>
-inline typename tools::promote_args<T>::type sqrt1pm1(const T& val, const Policy& pol) {
+KESTRIX_MATH_FORCEINLINE typename tools::promote_args<T>::type sqrt1pm1(const T& val, const Policy& pol) {
   typedef typename tools::promote_args<T>::type result_type;
   typedef typename policies::normalise<Policy>::type forwarding_policy;
   result_type x = static_cast<result_type>(val);
