@@ -22,6 +22,8 @@
 
 #include <math.h>
 
+#include <cstdint>
+
 #include <kestrix/math/constants/constants.hpp>
 #include <kestrix/math/policies/error_handling.hpp>
 #include <kestrix/math/special_functions/fpclassify.hpp>
@@ -30,54 +32,96 @@
 #include <kestrix/math/tools/platform.hpp>
 #include <kestrix/math/tools/precision.hpp>
 #include <kestrix/math/tools/sqrt.hpp>
+#include <kestrix/math/tools/x87_bits.hpp>
 
 namespace kestrix {
 namespace math {
 
 namespace detail {
 
-// The three forms for x >= 2^-15.75 (the routine's own branches there);
-// bits are x's words, which logl(x) takes as they are.
+// An argument's sign and exponent word over its significand, as one key.
+// For valid operands (x's NaN test has passed, so no NaN and no encoding
+// the unit rejects) with the sign clear, keys are ordered as the values:
+// the field orders the binades, and a pseudo-denormal (field 0, integer bit
+// set), which the unit reads with field 1, lies below every threshold here
+// as its key does. With the sign set, larger keys are larger magnitudes.
+// So a threshold test on keys is the unit's comparison, decided on x's
+// words where its caller wrote them, without loading the threshold (a
+// 10-byte constant, whose load is slow to issue).
+__extension__ typedef unsigned __int128 asinh_key;
+
+struct asinh_words {
+  std::uint64_t m;
+  std::uint16_t se, pad[3];
+};
+
+KESTRIX_MATH_FORCEINLINE constexpr asinh_key key_of(std::uint64_t se, std::uint64_t m) {
+  return static_cast<asinh_key>(se) << 64 | m;
+}
+
+constexpr asinh_key key_of(long double c) {
+  return key_of(__builtin_bit_cast(asinh_words, c).se, __builtin_bit_cast(asinh_words, c).m);
+}
+
+// |x| again, from x's slot: a value kept in the unit across a platform call
+// would be stored before it and loaded after it.
+template <class T>
+KESTRIX_MATH_FORCEINLINE T magnitude_from_slot(const T& x, bool negated) {
+  const T v = tools::load(x);
+  return negated ? T(-v) : v;
+}
+
+// The three forms for |x| >= 2^-15.75 (the routine's own branches there),
+// x >= 2^-15.75 or, negated, -x: v is |x| in the unit, bits its words
+// (x's with the sign bit cleared), which logl(v) takes as they are.
 template <class T, class Policy>
-KESTRIX_MATH_FORCEINLINE T asinh_of_large(T x, const tools::detail::platform_slot& bits, const Policy& pol) {
-  if (x > 1 / tools::root_epsilon<T>()) {
+KESTRIX_MATH_FORCEINLINE T asinh_of_large(const T& x, bool negated, T v, const tools::detail::platform_slot& bits,
+                                          const Policy& pol) {
+  constexpr asinh_key inverse_root = key_of(1 / tools::root_epsilon<T>()), half = key_of(0.5L);
+  const asinh_key k = key_of(bits.se, bits.m);
+  if (k > inverse_root) {
     // The order of the three terms fixes the last bits.
     T r = tools::platform_logl(bits) + constants::ln_two<T>();
-    T q = 4 * x;
-    q = q * x;
+    v = magnitude_from_slot(x, negated);
+    T q = 4 * v;
+    q = q * v;
     return r + 1 / q;
   }
-  if (x < 0.5L) {
-    T w = x + kestrix::math::sqrt1pm1(x * x, pol);
+  if (k < half) {
+    T s = kestrix::math::sqrt1pm1(v * v, pol);
+    T w = magnitude_from_slot(x, negated) + s;
     return kestrix::math::log1p(w, pol);
   }
-  T w = x * x;
+  T w = v * v;
   w = w + 1;
-  return tools::platform_logl(x + tools::sqrt(w));
+  return tools::platform_logl(v + tools::sqrt(w));
 }
 
 // x travels by reference from the entry point down, and its words are read
-// where the entry point's caller wrote them: logl(x) beyond 2^31.5 takes
-// them as they are, and logl(-x) the same with the sign bit cleared, where
-// a copy of x or -x stored by the unit would make logl's loads wait for
-// that store to retire.
+// where the entry point's caller wrote them: the thresholds are tested on
+// them, logl(x) beyond 2^31.5 takes them as they are, and logl(-x) the same
+// with the sign bit cleared, where a copy of x or -x stored by the unit would
+// make logl's loads wait for that store to retire.
 template <class T, class Policy>
 KESTRIX_MATH_FORCEINLINE T asinh_imp(const T& x, const Policy& pol) {
   static const char* const function = "kestrix::math::asinh<%1%>(%1%)";
   const tools::detail::platform_slot bits = tools::detail::slot_of(x);
   if (KESTRIX_MATH_UNLIKELY((kestrix::math::isnan)(x)))
     return policies::raise_domain_error<T>(function, "asinh requires a finite argument, but got x = %1%.", x, pol);
-  if (x >= tools::forth_root_epsilon<T>()) return asinh_of_large(x, bits, pol);
+  // x >= 2^-15.75 is -x <= -2^-15.75, that is key(-x) >= key(-2^-15.75).
+  constexpr asinh_key minus_forth_root = key_of(-tools::forth_root_epsilon<T>());
+  if (key_of(bits.se ^ 0x8000, bits.m) >= minus_forth_root) return asinh_of_large(x, false, x, bits, pol);
   // -asinh(-x) as the generic entry gives it: for -x >= 2^-15.75 its routine
   // (the NaN test fails, the first branch holds) computes asinh_of_large(-x),
   // and the entry passes that through the result check. Made here directly:
   // the same value and report, without a second, out-of-line pass through
   // the routine, whose argument the unit would store and load again.
-  if (x <= -tools::forth_root_epsilon<T>())
+  if (key_of(bits.se, bits.m) >= minus_forth_root)
     return -policies::checked_narrowing_cast<T, Policy>(
-        asinh_of_large(T(-x), tools::detail::platform_slot{bits.m, bits.se ^ 0x8000}, pol), function);
+        asinh_of_large(x, true, T(-x), tools::detail::platform_slot{bits.m, bits.se ^ 0x8000}, pol), function);
   T result = x;
-  if (__builtin_fabsl(x) >= tools::root_epsilon<T>()) {
+  constexpr asinh_key root = key_of(tools::root_epsilon<T>());
+  if (key_of(bits.se & 0x7fff, bits.m) >= root) {
     T c = x * x;
     c = c * x;
     c = c / 6;
