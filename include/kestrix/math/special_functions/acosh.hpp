@@ -25,6 +25,7 @@
 #include <kestrix/math/tools/platform.hpp>
 #include <kestrix/math/tools/precision.hpp>
 #include <kestrix/math/tools/sqrt.hpp>
+#include <kestrix/math/tools/x87_bits.hpp>
 
 namespace kestrix {
 namespace math {
@@ -33,13 +34,25 @@ namespace detail {
 // x travels by reference from the entry point down: logl(x) beyond 2^31.5
 // then takes x's words where the entry point's caller wrote them, not from
 // a copy the unit stored (a load of which waits for that store to retire).
+// Once x has passed the domain test (x >= 1, no NaN), the thresholds are
+// tested on those words too, without loading them as 10-byte constants.
 template <class T, class Policy>
 KESTRIX_MATH_FORCEINLINE T acosh_imp(const T& x, const Policy& pol) {
   if (KESTRIX_MATH_UNLIKELY(x < 1 || (kestrix::math::isnan)(x)))
     return policies::raise_domain_error<T>("kestrix::math::acosh<%1%>(%1%)",
                                            "acosh requires x >= 1, but got x = %1%.", x, pol);
+  const tools::detail::platform_slot bits = tools::detail::slot_of(x);
+  const tools::value_key_type k = tools::value_key(bits.se, bits.m);
+  // y < root_epsilon is x < 1 + root_epsilon, which rounds up to
+  // one_plus_root: below 2, y = x - 1 is exact and a multiple of 2^-63, so
+  // y < root_epsilon holds exactly up to the value below one_plus_root.
+  constexpr T one_plus_root = 1 + tools::root_epsilon<T>();
+  static_assert(one_plus_root - 1 > tools::root_epsilon<T>(), "1 + root_epsilon rounds up");
+  constexpr tools::value_key_type series_end = tools::value_key(one_plus_root);
+  constexpr tools::value_key_type inverse_root = tools::value_key(1 / tools::root_epsilon<T>());
+  constexpr tools::value_key_type log1p_end = tools::value_key(1.5L);
   T y = x - 1;
-  if (y < tools::root_epsilon<T>()) {
+  if (k < series_end) {
     // The order of the bracket's terms fixes the last bits.
     T s = tools::sqrt(2 * y);
     T t = 1 - y / 12;
@@ -49,8 +62,8 @@ KESTRIX_MATH_FORCEINLINE T acosh_imp(const T& x, const Policy& pol) {
     t = t + u;
     return s * t;
   }
-  if (x > 1 / tools::root_epsilon<T>()) return tools::platform_logl(x) + constants::ln_two<T>();
-  if (x < 1.5L) {
+  if (k > inverse_root) return tools::platform_logl(bits) + constants::ln_two<T>();
+  if (k < log1p_end) {
     T w = y * y;
     w = w + 2 * y;
     w = y + tools::sqrt(w);

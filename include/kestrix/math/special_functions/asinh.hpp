@@ -7,10 +7,10 @@
 //   x < 0.5                      log1p(x + sqrt1pm1(x^2)), no cancellation
 //                                in sqrt(1 + x^2) - 1
 //   otherwise                    log(x + sqrt(x^2 + 1))
-// x <= -2^-15.75 is -asinh(-x), the forms above at -x through the result
-// check as the generic entry point makes them, so the function is exactly
-// odd. |x| < 2^-15.75: x - x^3/6 from 2^-31.5
-// (root_epsilon) up, x itself below (a zero keeps its sign). log is the
+// x <= -2^-15.75 is -asinh(-x), the forms above at -x, negated, and one
+// result check (the value and errno of the two the generic entry points
+// make), so the function is exactly odd. |x| < 2^-15.75: x - x^3/6 from
+// 2^-31.5 (root_epsilon) up, x itself below (a zero keeps its sign). log is the
 // platform's logl, log1p/expm1 the library's own (normalised policy). About
 // 3.8 ulp.
 //
@@ -39,30 +39,6 @@ namespace math {
 
 namespace detail {
 
-// An argument's sign and exponent word over its significand, as one key.
-// For valid operands (x's NaN test has passed, so no NaN and no encoding
-// the unit rejects) with the sign clear, keys are ordered as the values:
-// the field orders the binades, and a pseudo-denormal (field 0, integer bit
-// set), which the unit reads with field 1, lies below every threshold here
-// as its key does. With the sign set, larger keys are larger magnitudes.
-// So a threshold test on keys is the unit's comparison, decided on x's
-// words where its caller wrote them, without loading the threshold (a
-// 10-byte constant, whose load is slow to issue).
-__extension__ typedef unsigned __int128 asinh_key;
-
-struct asinh_words {
-  std::uint64_t m;
-  std::uint16_t se, pad[3];
-};
-
-KESTRIX_MATH_FORCEINLINE constexpr asinh_key key_of(std::uint64_t se, std::uint64_t m) {
-  return static_cast<asinh_key>(se) << 64 | m;
-}
-
-constexpr asinh_key key_of(long double c) {
-  return key_of(__builtin_bit_cast(asinh_words, c).se, __builtin_bit_cast(asinh_words, c).m);
-}
-
 // |x| again, from x's slot: a value kept in the unit across a platform call
 // would be stored before it and loaded after it.
 template <class T>
@@ -77,8 +53,9 @@ KESTRIX_MATH_FORCEINLINE T magnitude_from_slot(const T& x, bool negated) {
 template <class T, class Policy>
 KESTRIX_MATH_FORCEINLINE T asinh_of_large(const T& x, bool negated, T v, const tools::detail::platform_slot& bits,
                                           const Policy& pol) {
-  constexpr asinh_key inverse_root = key_of(1 / tools::root_epsilon<T>()), half = key_of(0.5L);
-  const asinh_key k = key_of(bits.se, bits.m);
+  constexpr tools::value_key_type inverse_root = tools::value_key(1 / tools::root_epsilon<T>());
+  constexpr tools::value_key_type half = tools::value_key(0.5L);
+  const tools::value_key_type k = tools::value_key(bits.se, bits.m);
   if (k > inverse_root) {
     // The order of the three terms fixes the last bits.
     T r = tools::platform_logl(bits) + constants::ln_two<T>();
@@ -109,19 +86,21 @@ KESTRIX_MATH_FORCEINLINE T asinh_imp(const T& x, const Policy& pol) {
   if (KESTRIX_MATH_UNLIKELY((kestrix::math::isnan)(x)))
     return policies::raise_domain_error<T>(function, "asinh requires a finite argument, but got x = %1%.", x, pol);
   // x >= 2^-15.75 is -x <= -2^-15.75, that is key(-x) >= key(-2^-15.75).
-  constexpr asinh_key minus_forth_root = key_of(-tools::forth_root_epsilon<T>());
-  if (key_of(bits.se ^ 0x8000, bits.m) >= minus_forth_root) return asinh_of_large(x, false, x, bits, pol);
+  constexpr tools::value_key_type minus_forth_root = tools::value_key(-tools::forth_root_epsilon<T>());
+  if (tools::value_key(bits.se ^ 0x8000, bits.m) >= minus_forth_root) return asinh_of_large(x, false, x, bits, pol);
   // -asinh(-x) as the generic entry gives it: for -x >= 2^-15.75 its routine
-  // (the NaN test fails, the first branch holds) computes asinh_of_large(-x),
-  // and the entry passes that through the result check. Made here directly:
-  // the same value and report, without a second, out-of-line pass through
-  // the routine, whose argument the unit would store and load again.
-  if (key_of(bits.se, bits.m) >= minus_forth_root)
-    return -policies::checked_narrowing_cast<T, Policy>(
-        asinh_of_large(x, true, T(-x), tools::detail::platform_slot{bits.m, bits.se ^ 0x8000}, pol), function);
+  // (the NaN test fails, the first branch holds) computes r =
+  // asinh_of_large(-x), and the entry passes r through the result check.
+  // Made here directly, without a second, out-of-line pass through the
+  // routine, whose argument the unit would store and load again; and that
+  // check is the one this routine's own entry makes of -r: it reports
+  // exactly when the check of r would (|-r| = |r|), with the same errno,
+  // and returns -r unchanged, so one check gives the value and errno of two.
+  if (tools::value_key(bits.se, bits.m) >= minus_forth_root)
+    return -asinh_of_large(x, true, T(-x), tools::detail::platform_slot{bits.m, bits.se ^ 0x8000}, pol);
   T result = x;
-  constexpr asinh_key root = key_of(tools::root_epsilon<T>());
-  if (key_of(bits.se & 0x7fff, bits.m) >= root) {
+  constexpr tools::value_key_type root = tools::value_key(tools::root_epsilon<T>());
+  if (tools::value_key(bits.se & 0x7fff, bits.m) >= root) {
     T c = x * x;
     c = c * x;
     c = c / 6;

@@ -72,6 +72,32 @@ KESTRIX_MATH_FORCEINLINE int binade_key(unsigned se) {
   return s ^ ((s >> 15) & 0x7fff);
 }
 
+// The sign and exponent word over the significand, as one key. For valid
+// operands (no NaN, no encoding the unit rejects) with the sign clear, keys
+// are ordered as the values: the field orders the binades, and a
+// pseudo-denormal (field 0, integer bit set), which the unit reads with
+// field 1, lies below every normal value as its key does. With the sign set,
+// larger keys are larger magnitudes. So once a value has passed its NaN
+// test, its comparison with a constant can be made on its words where they
+// lie, without loading the constant (a 10-byte load, slow to issue).
+__extension__ typedef unsigned __int128 value_key_type;
+
+KESTRIX_MATH_FORCEINLINE constexpr value_key_type value_key(std::uint64_t se, std::uint64_t m) {
+  return static_cast<value_key_type>(se) << 64 | m;
+}
+
+namespace detail {
+struct x87_words {
+  std::uint64_t m;
+  std::uint16_t se, padding[3];
+};
+}  // namespace detail
+
+// The key of a constant, at compile time.
+constexpr value_key_type value_key(long double c) {
+  return value_key(__builtin_bit_cast(detail::x87_words, c).se, __builtin_bit_cast(detail::x87_words, c).m);
+}
+
 // x as a value the optimiser cannot see through, so that it neither folds
 // a comparison with it into another one nor changes the constant it loads.
 KESTRIX_MATH_FORCEINLINE long double opaque(long double x) {
