@@ -97,6 +97,14 @@ struct lanczos17m64 {
         KESTRIX_MATH_BIG_CONSTANT(T, 0.002393749522058449186690627996063983095463),
         KESTRIX_MATH_BIG_CONSTANT(T, 0.1229541408909435212800785616808830746135e-4),
     };
+    // From 2^74 on (and at +inf) the sum is num[16] exactly: with w = 1/z <=
+    // 2^-74 the last step of the numerator adds w times about num[15] =
+    // 0.0024 < 2^-8.7, under 2^-82.7, to num[16] in [2^-17, 2^-16), whose
+    // half ulp is 2^-81, and the denominator's adds about 120 w < 2^-67 to 1,
+    // whose half ulp is 2^-64: both round to their last coefficient (every
+    // term is positive), and num[16] / 1 is exact. The chain of 16
+    // multiply-adds and two divisions would give the same bits.
+    if (z >= 0x1p74L) return num[16];
     return tools::evaluate_rational(num, denom, z);
   }
 
