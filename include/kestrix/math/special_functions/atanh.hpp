@@ -26,13 +26,19 @@
 #include <kestrix/math/special_functions/log1p.hpp>
 #include <kestrix/math/tools/platform.hpp>
 #include <kestrix/math/tools/precision.hpp>
+#include <kestrix/math/tools/x87_bits.hpp>
 
 namespace kestrix {
 namespace math {
 namespace detail {
 
+// x travels by reference from the entry point down: its words, where the
+// entry point's caller wrote them, decide the thresholds once the domain
+// and NaN tests have passed, and log1pl(x) and log1pl(-x) take them (with
+// the sign bit flipped for -x) without a store of x or -x by the unit,
+// which log1pl's loads would wait on.
 template <class T, class Policy>
-T atanh_imp(T x, const Policy& pol) {
+KESTRIX_MATH_FORCEINLINE T atanh_imp(const T& x, const Policy& pol) {
   static const char* const function = "kestrix::math::atanh<%1%>(%1%)";
   if (KESTRIX_MATH_UNLIKELY(x < -1))
     return policies::raise_domain_error<T>(function, "atanh requires x >= -1, but got x = %1%.", x, pol);
@@ -42,17 +48,22 @@ T atanh_imp(T x, const Policy& pol) {
     return policies::raise_domain_error<T>(function, "atanh requires -1 <= x <= 1, but got x = %1%.", x, pol);
   if (KESTRIX_MATH_UNLIKELY(x == -1)) return -policies::raise_overflow_error<T>(function, nullptr, pol);
   if (KESTRIX_MATH_UNLIKELY(x == 1)) return policies::raise_overflow_error<T>(function, nullptr, pol);
-  T a = __builtin_fabsl(x);
-  if (a >= tools::forth_root_epsilon<T>()) {
-    if (a < 0.5L) {
-      T d = kestrix::math::log1p(x, pol) - kestrix::math::log1p(-x, pol);
+  const tools::detail::platform_slot bits = tools::detail::slot_of(x);
+  const tools::value_key_type a = tools::value_key(bits.se & 0x7fff, bits.m);
+  constexpr tools::value_key_type forth_root = tools::value_key(tools::forth_root_epsilon<T>());
+  constexpr tools::value_key_type half = tools::value_key(0.5L);
+  constexpr tools::value_key_type root = tools::value_key(tools::root_epsilon<T>());
+  if (a >= forth_root) {
+    if (a < half) {
+      const tools::detail::platform_slot minus_bits{bits.m, bits.se ^ 0x8000};
+      T d = kestrix::math::log1p(bits, pol) - kestrix::math::log1p(minus_bits, pol);
       return d / 2;
     }
     T q = (1 + x) / (1 - x);
     return tools::platform_logl(q) / 2;
   }
   T result = x;
-  if (a >= tools::root_epsilon<T>()) {
+  if (a >= root) {
     T c = x * x;
     c = c * x;
     c = c / 3;
@@ -64,11 +75,11 @@ T atanh_imp(T x, const Policy& pol) {
 }  // namespace detail
 
 template <class T, class Policy>
-inline typename tools::promote_args<T>::type atanh(T x, const Policy&) {
+inline typename tools::promote_args<T>::type atanh(const T& x, const Policy&) {
   typedef typename tools::promote_args<T>::type result_type;
   typedef typename policies::normalise<Policy>::type forwarding_policy;
   return policies::checked_narrowing_cast<result_type, forwarding_policy>(
-      detail::atanh_imp(static_cast<result_type>(x), forwarding_policy()), "kestrix::math::atanh<%1%>(%1%)");
+      detail::atanh_imp<result_type>(x, forwarding_policy()), "kestrix::math::atanh<%1%>(%1%)");
 }
 
 }  // namespace math

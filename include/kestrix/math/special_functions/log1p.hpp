@@ -64,6 +64,16 @@ KESTRIX_MATH_FORCEINLINE long double log1p(long double x, const Policy& pol) {
   return detail::log1p_checked(x, pol);
 }
 
+// x given as its words where they lie (atanh's x and -x, from its caller's
+// slot): the entry point's test on the sign and exponent word, and the
+// words go to log1pl as they are, never through the unit's 10-byte store.
+template <class Policy>
+KESTRIX_MATH_FORCEINLINE long double log1p(const tools::detail::platform_slot& x, const Policy& pol) {
+  if (KESTRIX_MATH_UNLIKELY(x.se >= 0xbfff))
+    return detail::log1p_at_or_below_minus_one(tools::from_x87_bits(static_cast<unsigned>(x.se), x.m), pol);
+  return tools::platform_log1pl(x);
+}
+
 }  // namespace math
 }  // namespace kestrix
 
