@@ -2,8 +2,11 @@
 // included), the values fixed by their methods, the finite neighbours of
 // atanh's poles, and exact oddness.
 #include <kestrix/math.h>
+#include <kestrix/math/special_functions/asinh.hpp>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "../support/bits.hpp"
 
@@ -104,6 +107,35 @@ TEST(inverse_hyperbolic, finite_results_leave_errno_alone) {
     int err;
     with_errno([&] { return kestrix_atanhl(x); }, &err);
     EXPECT_ERRNO(err, errno_unchanged) << describe(x);
+  }
+}
+
+// asinh forms x*x on x's words for the sqrt1pm1 branch: it must be the
+// unit's product to the bit. Random significands over the binades of that
+// branch and beyond, the significands whose square ends in a tie (2^31 o
+// with o odd in [2^32, 2^32.5): the shifted low half is exactly 2^63, and
+// the even half above it keeps it), those just below 2^63.5 (the largest
+// upper halves before the shift) and the extremes.
+TEST(inverse_hyperbolic, square_on_words_is_the_units_product) {
+  std::vector<std::uint64_t> ms = {std::uint64_t(1) << 63, ~std::uint64_t(0), 0xb504f333f9de6484u,
+                                   0xb504f333f9de6485u, 0xb504f333f9de6483u, 0xb504f333f9de6400u};
+  for (std::uint64_t o = 0x100000001u; o < 0x100000001u + 2000; o += 2) ms.push_back(o << 31);
+  for (std::uint64_t o = 0x16a09e667u - 2000; o < 0x16a09e667u; o += 2) ms.push_back(o << 31);
+  std::uint64_t r = 0x9e3779b97f4a7c15u;
+  for (int i = 0; i < 200000; ++i) {
+    r ^= r << 13, r ^= r >> 7, r ^= r << 17;
+    ms.push_back(r | std::uint64_t(1) << 63);
+  }
+  for (std::size_t i = 0; i < ms.size(); ++i) {
+    const unsigned se = 0x3fef + static_cast<unsigned>(i % 15);
+    const long double x = kestrix::math::tools::from_x87_bits(se, ms[i]);
+    const volatile long double vx = x;
+    const long double expected = vx * vx;
+    const kestrix::math::tools::detail::platform_slot s =
+        kestrix::math::detail::square_of_normal(kestrix::math::tools::detail::slot_of(x));
+    const long double actual = kestrix::math::tools::from_x87_bits(static_cast<unsigned>(s.se), s.m);
+    EXPECT_BITS(actual, expected) << describe(x);
+    if (HasFailure()) return;
   }
 }
 

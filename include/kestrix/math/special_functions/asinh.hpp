@@ -39,6 +39,29 @@ namespace math {
 
 namespace detail {
 
+// x*x for a normal x whose square is normal, on x's words: the unit's
+// product bit for bit under the library's control word (64-bit significand,
+// round to nearest, ties to even). The product of two significands in
+// [2^63, 2^64) lies in [2^126, 2^128); shifted so that its top bit is bit
+// 127, its upper 64 bits are the significand and the lower 64 decide the
+// rounding: adding 2^63 - 1 and the significand's last bit to them carries
+// exactly when they exceed 2^63, or equal it with the significand odd. The
+// round-up never carries out of the top: above 2^127 the upper half is at
+// most 2^64 - 2, and the largest square below 2^127, 0xb504f333f9de6484^2,
+// lies more than 2^62 below it, so its doubled upper half is below 2^64 - 1.
+// Formed on integers, x*x reaches log1pl by integer stores, not by the
+// unit's 10-byte store, which the platform's loads would wait on.
+KESTRIX_MATH_FORCEINLINE tools::detail::platform_slot square_of_normal(const tools::detail::platform_slot& x) {
+  const tools::value_key_type p = static_cast<tools::value_key_type>(x.m) * x.m;
+  std::uint64_t hi = static_cast<std::uint64_t>(p >> 64), lo = static_cast<std::uint64_t>(p);
+  const std::uint64_t top = hi >> 63, shift = top ^ 1;
+  hi = hi << shift | ((lo >> 63) & shift);
+  lo <<= shift;
+  std::uint64_t rest;
+  hi += __builtin_add_overflow(lo, (tools::integer_bit - 1) + (hi & 1), &rest);
+  return tools::detail::platform_slot{hi, 2 * (x.se & 0x7fff) - 16383 + top};
+}
+
 // |x| again, from x's slot: a value kept in the unit across a platform call
 // would be stored before it and loaded after it.
 template <class T>
@@ -65,7 +88,8 @@ KESTRIX_MATH_FORCEINLINE T asinh_of_large(const T& x, bool negated, T v, const t
     return r + 1 / q;
   }
   if (k < half) {
-    T s = kestrix::math::sqrt1pm1(v * v, pol);
+    // x*x lies in [2^-31.5, 0.25): normal.
+    T s = kestrix::math::sqrt1pm1(square_of_normal(bits), pol);
     T w = magnitude_from_slot(x, negated) + s;
     return kestrix::math::log1p(w, pol);
   }
