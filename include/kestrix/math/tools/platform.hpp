@@ -33,6 +33,8 @@
 #ifndef KESTRIX_MATH_TOOLS_PLATFORM_HPP
 #define KESTRIX_MATH_TOOLS_PLATFORM_HPP
 
+#include <math.h>
+
 #include <cstdint>
 
 #include <kestrix/math/tools/config.hpp>
@@ -108,6 +110,19 @@ KESTRIX_MATH_PLATFORM_UNARY(logl)
 KESTRIX_MATH_PLATFORM_UNARY(log1pl)
 KESTRIX_MATH_PLATFORM_UNARY(sinl)
 #undef KESTRIX_MATH_PLATFORM_UNARY
+
+// logl and log1pl of a value the unit has just computed go by the ordinary
+// call. These two read their slot with one 10-byte load (fldt), which no
+// store forwards to: the ordinary call's fstpt straight into their slot makes
+// that load wait for the one store to retire, where storing the value in our
+// frame and copying its words makes our own loads wait for it and then the
+// callee's load wait for the copies. Measured here on dependent calls: logl
+// 8 %, log1pl 2-6 % faster the ordinary way; expl, whose wrapper reads its
+// slot with two 8-byte loads, 13 % faster by the copy. Words already in
+// memory (an entry point's argument) still go by the copy, with no 10-byte
+// store at all.
+KESTRIX_MATH_FORCEINLINE long double platform_logl_of_computed(long double v) { return ::logl(v); }
+KESTRIX_MATH_FORCEINLINE long double platform_log1pl_of_computed(long double v) { return ::log1pl(v); }
 
 namespace detail {
 extern "C" long double kestrix_math_platform_powl(platform_word, platform_word, platform_word, platform_word,
