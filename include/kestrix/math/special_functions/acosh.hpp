@@ -71,7 +71,7 @@ KESTRIX_MATH_FORCEINLINE T acosh_imp(const T& x, const Policy& pol) {
   }
   T w = x * x;
   w = w - 1;
-  return tools::platform_logl(x + tools::sqrt(w));
+  return tools::platform_logl_of_computed(x + tools::sqrt(w));
 }
 
 }  // namespace detail

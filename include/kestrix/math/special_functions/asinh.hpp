@@ -95,7 +95,7 @@ KESTRIX_MATH_FORCEINLINE T asinh_of_large(const T& x, bool negated, T v, const t
   }
   T w = v * v;
   w = w + 1;
-  return tools::platform_logl(v + tools::sqrt(w));
+  return tools::platform_logl_of_computed(v + tools::sqrt(w));
 }
 
 // x travels by reference from the entry point down, and its words are read

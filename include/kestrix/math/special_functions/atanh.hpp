@@ -60,7 +60,7 @@ KESTRIX_MATH_FORCEINLINE T atanh_imp(const T& x, const Policy& pol) {
       return d / 2;
     }
     T q = (1 + x) / (1 - x);
-    return tools::platform_logl(q) / 2;
+    return tools::platform_logl_of_computed(q) / 2;
   }
   T result = x;
   if (a >= root) {

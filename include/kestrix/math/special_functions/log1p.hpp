@@ -29,7 +29,7 @@ template <class Policy> KESTRIX_MATH_FORCEINLINE long double log1p_checked(long 
   if (KESTRIX_MATH_UNLIKELY(x < -1))
     return policies::raise_domain_error(function, "log1p(x) requires x > -1, but got x = %1%.", x, pol);
   if (KESTRIX_MATH_UNLIKELY(x == -1)) return -policies::raise_overflow_error<long double>(function, nullptr, pol);
-  return tools::platform_log1pl(x);
+  return tools::platform_log1pl_of_computed(x);
 }
 
 template <class Policy> KESTRIX_MATH_COLD long double log1p_at_or_below_minus_one(long double x, const Policy& pol) {
