@@ -89,29 +89,39 @@ struct erfc_exp_arguments {
 };
 
 KESTRIX_MATH_FORCEINLINE erfc_exp_arguments erfc_exp_split(const tools::detail::platform_slot& z) {
-  typedef erf_u128 u128;
-  typedef erf_i128 i128;
   const int k = static_cast<int>(z.se) - 16383;  // z's unbiased exponent; z = m 2^(k-63)
-  const u128 p = static_cast<u128>(z.m) * z.m;
-  // 1 when m^2 >= 2^127: s keeps m^2's upper 64 bits, else its bits 63 up.
-  const unsigned top = static_cast<unsigned>(p >> 127);
-  const unsigned shift = 63 + top;
-  // Round to nearest, ties to even: add half an ulp less one, plus the kept
-  // part's last bit, and cut. s never reaches 2^64 ulps: the largest m^2
-  // below 2^127 is 2^127 - 9.1e18, more than half an ulp (2^62) below it.
-  const u128 keep_lsb = (p >> shift) & 1;
-  const u128 sig = (p + (static_cast<u128>(1) << (shift - 1)) - 1 + keep_lsb) >> shift;
-  const i128 d = static_cast<i128>((sig << shift) - p);
+  const erf_u128 p = static_cast<erf_u128>(z.m) * z.m;
+  const std::uint64_t hi = static_cast<std::uint64_t>(p >> 64);
+  const std::uint64_t lo = static_cast<std::uint64_t>(p);
+  // top is 1 when m^2 >= 2^127: s keeps m^2's upper 64 bits, else its bits
+  // 63 up; sh = 1 - top brings s's leading bit to the top of a word. The
+  // words' shifts are by 0 or 1, not by a variable count on 128 bits: s is
+  // on the path to the first call's argument.
+  const unsigned top = static_cast<unsigned>(hi >> 63);
+  const unsigned sh = top ^ 1;
+  const std::uint64_t kept = (hi << sh) | ((lo >> 63) & sh);  // s, cut after 64 bits
+  const std::uint64_t rest = lo << sh;                        // the bits cut off, from bit 63 down
+  // Round to nearest, ties to even (the unit's rounding): up when the first
+  // bit cut off is set and another one after it, or s's last bit, is too.
+  // s never reaches 2^64 ulps: the largest m^2 below 2^127 is 2^127 -
+  // 9.1e18, more than half an ulp (2^62) below it, and m^2 above it is at
+  // most (2^64 - 1)^2, whose upper word 2^64 - 2 has room for the carry.
+  const std::uint64_t up = (rest >> 63) & (static_cast<std::uint64_t>((rest << 1) != 0) | (kept & 1));
+  const std::uint64_t sig = kept + up;
   erfc_exp_arguments a;
-  a.minus_s.m = static_cast<std::uint64_t>(sig);
+  a.minus_s.m = sig;
   a.minus_s.se = static_cast<unsigned>(16383 + 2 * k + static_cast<int>(top));
-  const u128 s_key = (static_cast<u128>(a.minus_s.se) << 64) | a.minus_s.m;
+  const erf_u128 s_key = (static_cast<erf_u128>(a.minus_s.se) << 64) | a.minus_s.m;
   a.s_zero = s_key > erfc_exp_zero_above_key;
   a.minus_s.se |= 0x8000;
-  // -e = d, normalised: its magnitude shifted up to bit 63, the exponent
-  // lowered as much; -0 for d = 0.
-  const i128 sign = d >> 127;
-  const std::uint64_t mag = static_cast<std::uint64_t>((d ^ sign) - sign);
+  // d = s - m^2 = up 2^(64-sh) - cut, cut the part of m^2 below s's last
+  // place: its magnitude is cut, or 2^(64-sh) - cut when s was rounded up
+  // (computed modulo 2^64: 2^64 - cut for sh = 0), and it is negative when
+  // s was cut without rounding up. -e = d, normalised: its magnitude
+  // shifted up to bit 63, the exponent lowered as much; -0 for d = 0.
+  const std::uint64_t cut = lo & (~std::uint64_t(0) >> sh);
+  const std::uint64_t mag = up ? (static_cast<std::uint64_t>(sh) << 63) - cut : cut;
+  const bool sign = up == 0 && cut != 0;
   if (mag == 0) {
     a.minus_e.m = 0;
     a.minus_e.se = 0x8000;
