@@ -12,6 +12,7 @@
 #define KESTRIX_MATH_TOOLS_BIG_CONSTANT_HPP
 
 #include <kestrix/math/tools/config.hpp>
+#include <kestrix/math/tools/x87_bits.hpp>
 
 namespace kestrix {
 namespace math {
@@ -61,6 +62,16 @@ struct split_coefficient {
   split_coefficient(long double c) : hi(static_cast<double>(c)), lo(static_cast<double>(c - hi)) {}
   KESTRIX_MATH_FORCEINLINE operator long double() const { return static_cast<long double>(hi) + lo; }
 };
+
+// A scalar constant on a hot path, read the same way: c (a constant of the
+// compilation, folded into its two doubles) is the unit's exact sum of two
+// 8-byte loads instead of one 10-byte load. opaque keeps the compiler from
+// folding the sum back into c.
+KESTRIX_MATH_FORCEINLINE long double split_constant(long double c) {
+  const double hi = static_cast<double>(c);
+  const double lo = static_cast<double>(c - hi);
+  return opaque(hi) + lo;
+}
 
 // The element type of a hot table of T: split_coefficient for long double,
 // T itself for any other type (the tests' recording wrapper, which reads the
