@@ -4,7 +4,7 @@
 #include "c_policy.hpp"
 
 namespace c_policies {
-template <class T> KESTRIX_MATH_FORCEINLINE typename kestrix::math::tools::promote_args<T>::type lgamma(T x) {
+template <class T> KESTRIX_MATH_FORCEINLINE typename kestrix::math::tools::promote_args<T>::type lgamma(const T& x) {
   return kestrix::math::lgamma(x, c_policy());
 }
 }  // namespace c_policies

@@ -173,12 +173,12 @@ T gamma_imp(T z, const Policy& pol, const Lanczos& l) {
   // read in bounds should floor ever be inexact.
   if (tools::floor(z) == z && z < 170 && z >= 1) {
     result *= unchecked_factorial<T>(static_cast<unsigned>(kestrix::math::itrunc(z, pol) - 1));
-  } else if (z < tools::root_epsilon<T>()) {
+  } else if (z < tools::split_constant(tools::root_epsilon<T>())) {  // two doubles, no 10-byte load
     // 1/LDBL_MAX = 2^-16384: below it 1/z is not finite.
     if (KESTRIX_MATH_UNLIKELY(z < 1 / tools::max_value<T>()))
       result = policies::raise_overflow_error<T>(function, nullptr, pol);
     T inv = 1 / z;
-    result *= inv - constants::euler<T>();
+    result *= inv - tools::split_constant(constants::euler<T>());
   } else {
     result *= Lanczos::lanczos_sum(z);
     T zgh = z + static_cast<T>(Lanczos::g());

@@ -38,6 +38,7 @@
 #include <kestrix/math/tools/exact.hpp>
 #include <kestrix/math/tools/platform.hpp>
 #include <kestrix/math/tools/precision.hpp>
+#include <kestrix/math/tools/x87_bits.hpp>
 
 namespace kestrix {
 namespace math {
@@ -80,13 +81,18 @@ __attribute__((noinline)) T lgamma_of_reflected(T z, const Policy& pol, const La
   return lgamma_of_positive(z, pol, l);
 }
 
+// x arrives by reference from the entry point, in the slot its caller wrote:
+// the subnormal test reads its significand there. The thresholds and
+// constants that are not exact in a float are read as two doubles
+// (tools::split_constant).
 template <class T, class Policy, class Lanczos>
-KESTRIX_MATH_FORCEINLINE T lgamma_imp(T z, const Policy& pol, const Lanczos& l, int* sign) {
+KESTRIX_MATH_FORCEINLINE T lgamma_imp(const T& x, const Policy& pol, const Lanczos& l, int* sign) {
+  T z = x;
   static const char* const function = "kestrix::math::lgamma<%1%>(%1%)";
   T result = 0;
   int sresult = 1;
 
-  if (z <= -tools::root_epsilon<T>()) {
+  if (z <= tools::split_constant(-tools::root_epsilon<T>())) {
     if (tools::floor(z) == z)
       return policies::raise_pole_error<T>(function, "Evaluation of lgamma at a negative integer %1%.", z, pol);
     T t = sinpx(z);
@@ -96,19 +102,25 @@ KESTRIX_MATH_FORCEINLINE T lgamma_imp(T z, const Policy& pol, const Lanczos& l, 
     else
       sresult = -sresult;
     // log pi of a constant: the compiler folds it (no call, the same value
-    // in every environment).
-    T lpi = ::logl(constants::pi<T>());
+    // in every environment); its two doubles are read, not a 10-byte
+    // constant (tools::split_constant), as for the thresholds here.
+    T lpi = tools::split_constant(::logl(constants::pi<T>()));
     result = lpi - lgamma_of_reflected(z, pol, l);
     result = result - tools::platform_logl(t);  // log pi - log Gamma(-z) first, then log|t|
-  } else if (z < tools::root_epsilon<T>()) {
+  } else if (z < tools::split_constant(tools::root_epsilon<T>())) {
     if (z == 0) return policies::raise_pole_error<T>(function, "Evaluation of lgamma at %1%.", z, pol);
     // 1/LDBL_MAX rounds to 2^-16384, whose own reciprocal 2^16384 overflows:
-    // that point belongs with the subnormals below it.
-    if (__builtin_fabsl(z) <= 1 / tools::max_value<T>()) {
+    // that point belongs with the subnormals below it. Decided on x's
+    // significand where it lies (no 10-byte constant): x is a valid operand
+    // here, whose significand is below 2^63 only for a subnormal, so
+    // |x| <= 2^-16384 = 0x0000:2000000000000000 is a significand of at most
+    // 2^61, either sign (a pseudo-denormal, read with field 1, has the
+    // integer bit set and lies above).
+    if (tools::significand_bits(x) <= 0x2000000000000000) {
       result = -tools::platform_logl(__builtin_fabsl(z));
     } else {
       T inv = 1 / z;
-      result = tools::platform_logl(__builtin_fabsl(inv - constants::euler<T>()));
+      result = tools::platform_logl(__builtin_fabsl(inv - tools::split_constant(constants::euler<T>())));
     }
     if (z < 0) sresult = -1;
   } else {
@@ -131,17 +143,17 @@ struct lgamma_initializer : tools::load_time_initializer<lgamma_initializer<T, P
 // The overload with a sign pointer: *sign receives +1 or -1, the sign of
 // Gamma(z), unless the pointer is null or the argument is a pole.
 template <class T, class Policy>
-typename tools::promote_args<T>::type lgamma(T z, int* sign, const Policy&) {
+typename tools::promote_args<T>::type lgamma(const T& z, int* sign, const Policy&) {
   typedef typename tools::promote_args<T>::type result_type;
   typedef typename policies::normalise<Policy>::type forwarding_policy;
   detail::lgamma_initializer<result_type, forwarding_policy>::force_instantiate();
   return policies::checked_narrowing_cast<result_type, forwarding_policy>(
-      detail::lgamma_imp(static_cast<result_type>(z), forwarding_policy(), lanczos::lanczos17m64(), sign),
+      detail::lgamma_imp<result_type>(z, forwarding_policy(), lanczos::lanczos17m64(), sign),
       "kestrix::math::lgamma<%1%>(%1%)");
 }
 
 template <class T, class Policy>
-typename tools::promote_args<T>::type lgamma(T z, const Policy& pol) {
+typename tools::promote_args<T>::type lgamma(const T& z, const Policy& pol) {
   return kestrix::math::lgamma(z, static_cast<int*>(nullptr), pol);
 }
 
