@@ -21,6 +21,8 @@
 
 #include <math.h>
 
+#include <cstdint>
+
 #include <kestrix/math/policies/error_handling.hpp>
 #include <kestrix/math/special_functions/fpclassify.hpp>
 #include <kestrix/math/special_functions/log1p.hpp>
@@ -32,23 +34,47 @@ namespace kestrix {
 namespace math {
 namespace detail {
 
+// The reports, in the method's order: the domain's two ends, a NaN, the two
+// poles. True when one of them fired, with its value in *r.
+template <class T, class Policy>
+KESTRIX_MATH_COLD bool atanh_reported(const T& x, T* r, const Policy& pol) {
+  static const char* const function = "kestrix::math::atanh<%1%>(%1%)";
+  if (x < -1)
+    *r = policies::raise_domain_error<T>(function, "atanh requires x >= -1, but got x = %1%.", x, pol);
+  else if (x > 1)
+    *r = policies::raise_domain_error<T>(function, "atanh requires x <= 1, but got x = %1%.", x, pol);
+  else if ((kestrix::math::isnan)(x))
+    *r = policies::raise_domain_error<T>(function, "atanh requires -1 <= x <= 1, but got x = %1%.", x, pol);
+  else if (x == -1)
+    *r = -policies::raise_overflow_error<T>(function, nullptr, pol);
+  else if (x == 1)
+    *r = policies::raise_overflow_error<T>(function, nullptr, pol);
+  else
+    return false;
+  return true;
+}
+
+// Whether x is a valid operand (zero, subnormal, pseudo-denormal or normal)
+// with |x| < 1, by its words: then none of the reports can fire, and the
+// unit's five comparisons are skipped. Everything else (|x| >= 1, the
+// infinities, NaNs and the encodings the unit rejects) takes them.
+KESTRIX_MATH_FORCEINLINE bool atanh_inside(const tools::detail::platform_slot& b) {
+  const std::uint64_t field = b.se & 0x7fff;
+  return field < 0x3fff && (field == 0 || (b.m & tools::integer_bit) != 0);
+}
+
 // x travels by reference from the entry point down: its words, where the
-// entry point's caller wrote them, decide the thresholds once the domain
-// and NaN tests have passed, and log1pl(x) and log1pl(-x) take them (with
-// the sign bit flipped for -x) without a store of x or -x by the unit,
-// which log1pl's loads would wait on.
+// entry point's caller wrote them, decide the reports' common case and the
+// thresholds, and log1pl(x) and log1pl(-x) take them (with the sign bit
+// flipped for -x) without a store of x or -x by the unit, which log1pl's
+// loads would wait on.
 template <class T, class Policy>
 KESTRIX_MATH_FORCEINLINE T atanh_imp(const T& x, const Policy& pol) {
-  static const char* const function = "kestrix::math::atanh<%1%>(%1%)";
-  if (KESTRIX_MATH_UNLIKELY(x < -1))
-    return policies::raise_domain_error<T>(function, "atanh requires x >= -1, but got x = %1%.", x, pol);
-  if (KESTRIX_MATH_UNLIKELY(x > 1))
-    return policies::raise_domain_error<T>(function, "atanh requires x <= 1, but got x = %1%.", x, pol);
-  if (KESTRIX_MATH_UNLIKELY((kestrix::math::isnan)(x)))
-    return policies::raise_domain_error<T>(function, "atanh requires -1 <= x <= 1, but got x = %1%.", x, pol);
-  if (KESTRIX_MATH_UNLIKELY(x == -1)) return -policies::raise_overflow_error<T>(function, nullptr, pol);
-  if (KESTRIX_MATH_UNLIKELY(x == 1)) return policies::raise_overflow_error<T>(function, nullptr, pol);
   const tools::detail::platform_slot bits = tools::detail::slot_of(x);
+  if (KESTRIX_MATH_UNLIKELY(!atanh_inside(bits))) {
+    T r;
+    if (atanh_reported(x, &r, pol)) return r;
+  }
   const tools::value_key_type a = tools::value_key(bits.se & 0x7fff, bits.m);
   constexpr tools::value_key_type forth_root = tools::value_key(tools::forth_root_epsilon<T>());
   constexpr tools::value_key_type half = tools::value_key(0.5L);
