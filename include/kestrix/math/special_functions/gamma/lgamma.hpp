@@ -120,7 +120,7 @@ KESTRIX_MATH_FORCEINLINE T lgamma_imp(const T& x, const Policy& pol, const Lancz
       result = -tools::platform_logl(__builtin_fabsl(z));
     } else {
       T inv = 1 / z;
-      result = tools::platform_logl(__builtin_fabsl(inv - tools::split_constant(constants::euler<T>())));
+      result = tools::platform_logl_of_computed(__builtin_fabsl(inv - tools::split_constant(constants::euler<T>())));
     }
     if (z < 0) sresult = -1;
   } else {
