@@ -144,167 +144,196 @@ KESTRIX_MATH_FORCEINLINE T erfc_exp_factor(const T& slot, const tools::detail::p
   return f / z;
 }
 
-// erf(z) (invert false) or erfc(z) (invert true) for z >= 0 or a NaN, with
-// bits the words of z's slot.
+// erf(z) on [0, 0.5): z itself, 0 (+0 for either zero), the two-term
+// formula below 1e-10 or the rational form in z^2.
 template <class T>
-KESTRIX_MATH_FORCEINLINE T erf_nonnegative(T z, const T& slot, const tools::detail::platform_slot& bits,
-                                           bool invert) {
+KESTRIX_MATH_FORCEINLINE T erf_below_half(T z) {
+  T result;
+  if (z == 0) {
+    result = T(0);
+  } else if (z < 1e-10) {
+    // Two terms of z*2/sqrt(pi): 1.125 is exact, c carries the rest.
+    static const typename tools::hot_table_element<T>::type c =
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.003379167095512573896158903121545171688);
+    T a = z * T(1.125f);
+    T b = z * c;
+    result = a + b;
+  } else {
+    // [1e-10, 0.5): erf(z)/z = Y + P(z^2)/Q(z^2); Y + P[0] ~ 2/sqrt(pi).
+    static const float Y = 1.044948577880859375f;
+    static const typename tools::hot_table_element<T>::type P[] = {
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.0834305892146531988966),
+        KESTRIX_MATH_BIG_CONSTANT(T, -0.338097283075565413695),
+        KESTRIX_MATH_BIG_CONSTANT(T, -0.0509602734406067204596),
+        KESTRIX_MATH_BIG_CONSTANT(T, -0.00904906346158537794396),
+        KESTRIX_MATH_BIG_CONSTANT(T, -0.000489468651464798669181),
+        KESTRIX_MATH_BIG_CONSTANT(T, -0.200305626366151877759e-4),
+    };
+    static const typename tools::hot_table_element<T>::type Q[] = {
+        KESTRIX_MATH_BIG_CONSTANT(T, 1.0),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.455817300515875172439),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.0916537354356241792007),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.0102722652675910031202),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.000650511752687851548735),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.189532519105655496778e-4),
+    };
+    T p = tools::evaluate_polynomial(P, T(z * z));
+    T q = tools::evaluate_polynomial(Q, T(z * z));
+    T r = p / q;
+    r = r + Y;
+    result = z * r;
+  }
+  return result;
+}
+
+// The thresholds of the exponential range as keys of |z|'s words
+// (tools::value_key): 0.5, the intervals' bounds 1.5, 2.5 and 4.5, and the
+// limits 6.4f = 6.400000095367431640625 (erf wanted) and 110 (erfc wanted).
+constexpr tools::value_key_type erf_key_0_5 = tools::value_key(0.5L);
+constexpr tools::value_key_type erf_key_1_5 = tools::value_key(1.5L);
+constexpr tools::value_key_type erf_key_2_5 = tools::value_key(2.5L);
+constexpr tools::value_key_type erf_key_4_5 = tools::value_key(4.5L);
+constexpr tools::value_key_type erf_key_6_4f = tools::value_key(static_cast<long double>(6.4f));
+constexpr tools::value_key_type erf_key_110 = tools::value_key(110.0L);
+
+// erfc(|z|) on 0.5 <= |z| < limit, as 1 - erfc when erf is wanted (invert
+// false), with bits |z|'s words and key their key. The interval is known
+// from the key before the exponentials, so that a mispredicted branch on it
+// is resolved while they run, not after them.
+template <class T>
+KESTRIX_MATH_FORCEINLINE T erfc_range(const T& slot, const tools::detail::platform_slot& bits,
+                                      tools::value_key_type key, bool invert) {
+  const unsigned interval = (key >= erf_key_1_5) + (key >= erf_key_2_5) + (key >= erf_key_4_5);
+  // The exponentials first: z is then read again from its slot, and only
+  // e^(-s) waits in memory across a call. (The factor and Y + P/Q are
+  // independent; the order of their evaluation changes no bit.)
+  const T factor = erfc_exp_factor(slot, bits);
+  const T z = __builtin_fabsl(tools::load(slot));
+  T r;
+  if (interval == 0) {
+    // [0.5, 1.5), t = z - 0.5.
+    static const float Y = 0.405935764312744140625f;
+    static const typename tools::hot_table_element<T>::type P[] = {
+        KESTRIX_MATH_BIG_CONSTANT(T, -0.0980905922162812031672),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.159989089922969141329),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.222359821619935712378),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.127303921703577362312),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.0384057530342762400273),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.00628431160851156719325),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.000441266654514391746428),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.266689068336295642561e-7),
+    };
+    static const typename tools::hot_table_element<T>::type Q[] = {
+        KESTRIX_MATH_BIG_CONSTANT(T, 1.0),
+        KESTRIX_MATH_BIG_CONSTANT(T, 2.03237474985469469291),
+        KESTRIX_MATH_BIG_CONSTANT(T, 1.78355454954969405222),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.867940326293760578231),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.248025606990021698392),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.0396649631833002269861),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.00279220237309449026796),
+    };
+    T p = tools::evaluate_polynomial(P, T(z - T(0.5f)));
+    T q = tools::evaluate_polynomial(Q, T(z - T(0.5f)));
+    r = p / q;
+    r = r + Y;
+  } else if (interval == 1) {
+    // [1.5, 2.5), t = z - 1.5.
+    static const float Y = 0.50672817230224609375f;
+    static const typename tools::hot_table_element<T>::type P[] = {
+        KESTRIX_MATH_BIG_CONSTANT(T, -0.024350047620769840217),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.0343522687935671451309),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.0505420824305544949541),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.0257479325917757388209),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.00669349844190354356118),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.00090807914416099524444),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.515917266698050027934e-4),
+    };
+    static const typename tools::hot_table_element<T>::type Q[] = {
+        KESTRIX_MATH_BIG_CONSTANT(T, 1.0),
+        KESTRIX_MATH_BIG_CONSTANT(T, 1.71657861671930336344),
+        KESTRIX_MATH_BIG_CONSTANT(T, 1.26409634824280366218),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.512371437838969015941),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.120902623051120950935),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.0158027197831887485261),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.000897871370778031611439),
+    };
+    T p = tools::evaluate_polynomial(P, T(z - T(1.5f)));
+    T q = tools::evaluate_polynomial(Q, T(z - T(1.5f)));
+    r = p / q;
+    r = r + Y;
+  } else if (interval == 2) {
+    // [2.5, 4.5), t = z - 3.5: centred on the interval, not offset by 2.5.
+    static const float Y = 0.5405750274658203125f;
+    static const typename tools::hot_table_element<T>::type P[] = {
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.0029527671653097284033),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.0141853245895495604051),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.0104959584626432293901),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.00343963795976100077626),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.00059065441194877637899),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.523435380636174008685e-4),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.189896043050331257262e-5),
+    };
+    static const typename tools::hot_table_element<T>::type Q[] = {
+        KESTRIX_MATH_BIG_CONSTANT(T, 1.0),
+        KESTRIX_MATH_BIG_CONSTANT(T, 1.19352160185285642574),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.603256964363454392857),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.165411142458540585835),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.0259729870946203166468),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.00221657568292893699158),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.804149464190309799804e-4),
+    };
+    T p = tools::evaluate_polynomial(P, T(z - T(3.5f)));
+    T q = tools::evaluate_polynomial(Q, T(z - T(3.5f)));
+    r = p / q;
+    r = r + Y;
+  } else {
+    // [4.5, limit), t = 1/z: z e^(z^2) erfc(z) = Y + P/Q, Y + P[0] ~ 1/sqrt(pi).
+    static const float Y = 0.55825519561767578125f;
+    static const typename tools::hot_table_element<T>::type P[] = {
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.00593438793008050214106),
+        KESTRIX_MATH_BIG_CONSTANT(T, 0.0280666231009089713937),
+        KESTRIX_MATH_BIG_CONSTANT(T, -0.141597835204583050043),
+        KESTRIX_MATH_BIG_CONSTANT(T, -0.978088201154300548842),
+        KESTRIX_MATH_BIG_CONSTANT(T, -5.47351527796012049443),
+        KESTRIX_MATH_BIG_CONSTANT(T, -13.8677304660245326627),
+        KESTRIX_MATH_BIG_CONSTANT(T, -27.1274948720539821722),
+        KESTRIX_MATH_BIG_CONSTANT(T, -29.2545152747009461519),
+        KESTRIX_MATH_BIG_CONSTANT(T, -16.8865774499799676937),
+    };
+    static const typename tools::hot_table_element<T>::type Q[] = {
+        KESTRIX_MATH_BIG_CONSTANT(T, 1.0),
+        KESTRIX_MATH_BIG_CONSTANT(T, 4.72948911186645394541),
+        KESTRIX_MATH_BIG_CONSTANT(T, 23.6750543147695749212),
+        KESTRIX_MATH_BIG_CONSTANT(T, 60.0021517335693186785),
+        KESTRIX_MATH_BIG_CONSTANT(T, 131.766251645149522868),
+        KESTRIX_MATH_BIG_CONSTANT(T, 178.167924971283482513),
+        KESTRIX_MATH_BIG_CONSTANT(T, 182.499390505915222699),
+        KESTRIX_MATH_BIG_CONSTANT(T, 104.365251479578577989),
+        KESTRIX_MATH_BIG_CONSTANT(T, 30.8365511891224291717),
+    };
+    T p = tools::evaluate_polynomial(P, T(1 / z));
+    T q = tools::evaluate_polynomial(Q, T(1 / z));
+    r = p / q;
+    r = r + Y;
+  }
+  T result = r * factor;
+  // erfc was computed: 1 - erfc when erf is wanted.
+  if (!invert) result = 1 - result;
+  return result;
+}
+
+// erf(z) (invert false) or erfc(z) (invert true) for z >= 0 outside the
+// exponential range, or a NaN or an encoding the unit rejects: the rare
+// arguments, which erf_imp leaves to the unit's comparisons.
+template <class T>
+KESTRIX_MATH_FORCEINLINE T erf_nonnegative(T z, bool invert) {
   T result;
   if (z < T(0.5f)) {
-    // erf itself on [0, 0.5).
-    if (z == 0) {
-      result = T(0);
-    } else if (z < 1e-10) {
-      // Two terms of z*2/sqrt(pi): 1.125 is exact, c carries the rest.
-      static const typename tools::hot_table_element<T>::type c =
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.003379167095512573896158903121545171688);
-      T a = z * T(1.125f);
-      T b = z * c;
-      result = a + b;
-    } else {
-      // [1e-10, 0.5): erf(z)/z = Y + P(z^2)/Q(z^2); Y + P[0] ~ 2/sqrt(pi).
-      static const float Y = 1.044948577880859375f;
-      static const typename tools::hot_table_element<T>::type P[] = {
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.0834305892146531988966),
-          KESTRIX_MATH_BIG_CONSTANT(T, -0.338097283075565413695),
-          KESTRIX_MATH_BIG_CONSTANT(T, -0.0509602734406067204596),
-          KESTRIX_MATH_BIG_CONSTANT(T, -0.00904906346158537794396),
-          KESTRIX_MATH_BIG_CONSTANT(T, -0.000489468651464798669181),
-          KESTRIX_MATH_BIG_CONSTANT(T, -0.200305626366151877759e-4),
-      };
-      static const typename tools::hot_table_element<T>::type Q[] = {
-          KESTRIX_MATH_BIG_CONSTANT(T, 1.0),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.455817300515875172439),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.0916537354356241792007),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.0102722652675910031202),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.000650511752687851548735),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.189532519105655496778e-4),
-      };
-      T p = tools::evaluate_polynomial(P, T(z * z));
-      T q = tools::evaluate_polynomial(Q, T(z * z));
-      T r = p / q;
-      r = r + Y;
-      result = z * r;
-    }
-  } else if (invert ? (z < 110) : (z < T(6.4f))) {
-    // erfc on [0.5, limit): erfc(z) = (Y + P(t)/Q(t)) * e^(-z^2)/z.
-    invert = !invert;
-    // The exponentials first: z is then read again from its slot, and only
-    // e^(-s) waits in memory across a call. (The factor and Y + P/Q are
-    // independent; the order of their evaluation changes no bit.)
-    const T factor = erfc_exp_factor(slot, bits);
-    z = __builtin_fabsl(tools::load(slot));
-    T r;
-    if (z < T(1.5f)) {
-      // [0.5, 1.5), t = z - 0.5.
-      static const float Y = 0.405935764312744140625f;
-      static const typename tools::hot_table_element<T>::type P[] = {
-          KESTRIX_MATH_BIG_CONSTANT(T, -0.0980905922162812031672),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.159989089922969141329),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.222359821619935712378),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.127303921703577362312),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.0384057530342762400273),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.00628431160851156719325),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.000441266654514391746428),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.266689068336295642561e-7),
-      };
-      static const typename tools::hot_table_element<T>::type Q[] = {
-          KESTRIX_MATH_BIG_CONSTANT(T, 1.0),
-          KESTRIX_MATH_BIG_CONSTANT(T, 2.03237474985469469291),
-          KESTRIX_MATH_BIG_CONSTANT(T, 1.78355454954969405222),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.867940326293760578231),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.248025606990021698392),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.0396649631833002269861),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.00279220237309449026796),
-      };
-      T p = tools::evaluate_polynomial(P, T(z - T(0.5f)));
-      T q = tools::evaluate_polynomial(Q, T(z - T(0.5f)));
-      r = p / q;
-      r = r + Y;
-    } else if (z < T(2.5f)) {
-      // [1.5, 2.5), t = z - 1.5.
-      static const float Y = 0.50672817230224609375f;
-      static const typename tools::hot_table_element<T>::type P[] = {
-          KESTRIX_MATH_BIG_CONSTANT(T, -0.024350047620769840217),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.0343522687935671451309),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.0505420824305544949541),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.0257479325917757388209),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.00669349844190354356118),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.00090807914416099524444),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.515917266698050027934e-4),
-      };
-      static const typename tools::hot_table_element<T>::type Q[] = {
-          KESTRIX_MATH_BIG_CONSTANT(T, 1.0),
-          KESTRIX_MATH_BIG_CONSTANT(T, 1.71657861671930336344),
-          KESTRIX_MATH_BIG_CONSTANT(T, 1.26409634824280366218),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.512371437838969015941),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.120902623051120950935),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.0158027197831887485261),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.000897871370778031611439),
-      };
-      T p = tools::evaluate_polynomial(P, T(z - T(1.5f)));
-      T q = tools::evaluate_polynomial(Q, T(z - T(1.5f)));
-      r = p / q;
-      r = r + Y;
-    } else if (z < T(4.5f)) {
-      // [2.5, 4.5), t = z - 3.5: centred on the interval, not offset by 2.5.
-      static const float Y = 0.5405750274658203125f;
-      static const typename tools::hot_table_element<T>::type P[] = {
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.0029527671653097284033),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.0141853245895495604051),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.0104959584626432293901),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.00343963795976100077626),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.00059065441194877637899),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.523435380636174008685e-4),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.189896043050331257262e-5),
-      };
-      static const typename tools::hot_table_element<T>::type Q[] = {
-          KESTRIX_MATH_BIG_CONSTANT(T, 1.0),
-          KESTRIX_MATH_BIG_CONSTANT(T, 1.19352160185285642574),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.603256964363454392857),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.165411142458540585835),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.0259729870946203166468),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.00221657568292893699158),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.804149464190309799804e-4),
-      };
-      T p = tools::evaluate_polynomial(P, T(z - T(3.5f)));
-      T q = tools::evaluate_polynomial(Q, T(z - T(3.5f)));
-      r = p / q;
-      r = r + Y;
-    } else {
-      // [4.5, limit), t = 1/z: z e^(z^2) erfc(z) = Y + P/Q, Y + P[0] ~ 1/sqrt(pi).
-      static const float Y = 0.55825519561767578125f;
-      static const typename tools::hot_table_element<T>::type P[] = {
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.00593438793008050214106),
-          KESTRIX_MATH_BIG_CONSTANT(T, 0.0280666231009089713937),
-          KESTRIX_MATH_BIG_CONSTANT(T, -0.141597835204583050043),
-          KESTRIX_MATH_BIG_CONSTANT(T, -0.978088201154300548842),
-          KESTRIX_MATH_BIG_CONSTANT(T, -5.47351527796012049443),
-          KESTRIX_MATH_BIG_CONSTANT(T, -13.8677304660245326627),
-          KESTRIX_MATH_BIG_CONSTANT(T, -27.1274948720539821722),
-          KESTRIX_MATH_BIG_CONSTANT(T, -29.2545152747009461519),
-          KESTRIX_MATH_BIG_CONSTANT(T, -16.8865774499799676937),
-      };
-      static const typename tools::hot_table_element<T>::type Q[] = {
-          KESTRIX_MATH_BIG_CONSTANT(T, 1.0),
-          KESTRIX_MATH_BIG_CONSTANT(T, 4.72948911186645394541),
-          KESTRIX_MATH_BIG_CONSTANT(T, 23.6750543147695749212),
-          KESTRIX_MATH_BIG_CONSTANT(T, 60.0021517335693186785),
-          KESTRIX_MATH_BIG_CONSTANT(T, 131.766251645149522868),
-          KESTRIX_MATH_BIG_CONSTANT(T, 178.167924971283482513),
-          KESTRIX_MATH_BIG_CONSTANT(T, 182.499390505915222699),
-          KESTRIX_MATH_BIG_CONSTANT(T, 104.365251479578577989),
-          KESTRIX_MATH_BIG_CONSTANT(T, 30.8365511891224291717),
-      };
-      T p = tools::evaluate_polynomial(P, T(1 / z));
-      T q = tools::evaluate_polynomial(Q, T(1 / z));
-      r = p / q;
-      r = r + Y;
-    }
-    result = r * factor;
+    result = erf_below_half(z);
   } else {
-    // z at or above the limit: erfc is 0 and erf is 1. Every comparison
-    // above fails for a NaN, which is returned (quieted) instead.
+    // z at or above the limit (erf_imp took the range below it to
+    // erfc_range): erfc is 0 and erf is 1. Every comparison above fails for
+    // a NaN, which is returned (quieted) instead.
     if (KESTRIX_MATH_UNLIKELY(z != z)) return z + z;
     result = T(0);
     invert = !invert;
@@ -314,19 +343,61 @@ KESTRIX_MATH_FORCEINLINE T erf_nonnegative(T z, const T& slot, const tools::deta
 }
 
 // z comes by reference from the entry point down, and its words are read
-// where the entry point's caller wrote them. A negative z is reflected on
-// -z, whose words are z's with the sign bit cleared; the one evaluation on
-// z >= 0 then serves both signs, and the reflection is applied to its
-// result.
+// where the entry point's caller wrote them. The exponential range, 0.5 <=
+// |z| < limit, is decided on them first, for both signs (no load of z nor of
+// a constant into the unit before the exponentials); a negative z there is
+// reflected on -z, whose words are z's with the sign bit cleared, and the
+// one evaluation on |z| serves both signs, the reflection applied to its
+// result. Every other argument takes the unit's comparisons.
 template <class T, class Policy>
 KESTRIX_MATH_FORCEINLINE T erf_imp(const T& z, bool invert, const Policy&, const std::integral_constant<int, 64>&) {
   tools::detail::platform_slot bits = tools::detail::slot_of(z);
-  T a = z;
+  const bool negative = (bits.se & 0x8000) != 0;
+  bits.se &= 0x7fff;
+  const tools::value_key_type key = tools::value_key(bits.se, bits.m);
   bool inner = invert;
   enum { none, negated, from_two, from_one } reflection = none;
+  if (bits.se < 0x3ffe && ((bits.m & tools::integer_bit) != 0 || bits.se == 0)) {
+    // |z| < 0.5, a value the unit accepts (zeros, subnormals and
+    // pseudo-denormals under field 0): erf itself, reflected for z < 0,
+    // where -0.5 <= z < 0 makes erfc 1 + erf(-z). (Field 0 with the integer
+    // bit clear is a zero or a subnormal; above it that bit is needed.)
+    const T x = tools::load(z);
+    if (negative && bits.m != 0) {
+      const T r = erf_below_half(T(-x));
+      return invert ? 1 + r : -r;
+    }
+    const T r = erf_below_half(x);
+    return invert ? 1 - r : r;
+  }
+  // The exponential range, 0.5 <= |z| < limit: its fields hold only values
+  // with the integer bit set or encodings the unit rejects, which go on to
+  // the comparisons below. The limit is that of the function wanted; a
+  // reflection keeps it (erf of -z is erf's, and erfc's from_one only takes
+  // |z| = 0.5 there).
+  if ((bits.m & tools::integer_bit) != 0 && key >= erf_key_0_5 &&
+      key < (invert ? erf_key_110 : erf_key_6_4f)) {
+    if (negative) {
+      if (!invert) {
+        reflection = negated;  // erf(z) = -erf(-z)
+      } else if (key > erf_key_0_5) {
+        reflection = from_two;  // z < -0.5: erfc(z) = 2 - erfc(-z)
+      } else {
+        reflection = from_one;  // z = -0.5: erfc(z) = 1 + erf(0.5)
+        inner = false;
+      }
+    }
+    const T r = erfc_range(z, bits, key, inner);
+    switch (reflection) {
+      case negated: return -r;
+      case from_two: return 2 - r;
+      case from_one: return 1 + r;
+      default: return r;
+    }
+  }
+  T a = z;
   if (z < 0) {
     a = -z;
-    bits.se &= 0x7fff;
     if (!invert) {
       reflection = negated;  // erf(z) = -erf(-z)
     } else if (z < T(-0.5f)) {
@@ -336,7 +407,7 @@ KESTRIX_MATH_FORCEINLINE T erf_imp(const T& z, bool invert, const Policy&, const
       inner = false;
     }
   }
-  const T r = erf_nonnegative(a, z, bits, inner);
+  const T r = erf_nonnegative(a, inner);
   switch (reflection) {
     case negated: return -r;
     case from_two: return 2 - r;
