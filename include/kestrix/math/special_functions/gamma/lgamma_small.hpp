@@ -22,6 +22,7 @@
 
 #include <math.h>
 
+#include <cstdint>
 #include <type_traits>
 
 #include <kestrix/math/tools/big_constant.hpp>
@@ -40,7 +41,8 @@ namespace detail {
 // store would wait for the previous call to retire before its words could
 // be read (tools/platform.hpp). Out of line: its frame and registers would
 // burden every other path of the log-gamma routine, the reflection's
-// recursion most.
+// recursion most. This form serves other types than long double (the tests'
+// recording type); long double's follows.
 template <class T>
 __attribute__((noinline)) T lgamma_reduce_below_3(T z, T* reduced) {
   T result = 0;
@@ -54,6 +56,38 @@ __attribute__((noinline)) T lgamma_reduce_below_3(T z, T* reduced) {
     for (unsigned k = 0; k != n; ++k) result += tools::platform_logl(args[k]);
   } while (z >= 3);
   *reduced = z;
+  return result;
+}
+
+// The same for long double, the arguments' words formed by integer
+// arithmetic from z's, read once where z's caller stored it: z - k is exact,
+// and with z = hi + lo / 2^64 (hi = floor(z), lo its fraction's 64 bits; z's
+// unit in the last place is at least 2^-62 below 15) z - k is hi - k + lo /
+// 2^64, whose significand is (hi - k) and lo shifted to its leading bit. A
+// value formed in the unit would reach its words only through a 10-byte
+// store, each waiting for the one before to retire.
+template <>
+__attribute__((noinline)) inline long double lgamma_reduce_below_3<long double>(long double z, long double* reduced) {
+  const tools::detail::platform_slot w = tools::detail::slot_of(z);
+  const unsigned e = static_cast<unsigned>(w.se) - 16383;  // 1 to 3: 3 <= z < 15
+  std::uint64_t hi = w.m >> (63 - e);
+  const std::uint64_t lo = w.m << (e + 1);
+  long double result = 0;
+  unsigned steps = 0;
+  do {
+    tools::detail::platform_slot args[12];
+    unsigned n = 0;
+    do {
+      --hi;
+      const unsigned p = 63 - static_cast<unsigned>(__builtin_clzll(hi));  // hi >= 2
+      args[n].m = hi << (63 - p) | lo >> (p + 1);
+      args[n].se = 16383 + p;
+      ++n;
+    } while (hi >= 3 && n != 12);
+    for (unsigned k = 0; k != n; ++k) result += tools::platform_logl(args[k]);
+    steps += n;
+  } while (hi >= 3);
+  *reduced = z - static_cast<long double>(steps);
   return result;
 }
 
