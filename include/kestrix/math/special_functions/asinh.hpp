@@ -46,9 +46,10 @@ namespace detail {
 // 127, its upper 64 bits are the significand and the lower 64 decide the
 // rounding: adding 2^63 - 1 and the significand's last bit to them carries
 // exactly when they exceed 2^63, or equal it with the significand odd. The
-// round-up never carries out of the top: above 2^127 the upper half is at
+// round-up never carries out of the top: from 2^127 on the upper half is at
 // most 2^64 - 2, and the largest square below 2^127, 0xb504f333f9de6484^2,
-// lies more than 2^62 below it, so its doubled upper half is below 2^64 - 1.
+// lies more than 2^62 below it, so doubled it stays below 2^128 - 2^63,
+// where an upper half of 2^64 - 1 would round up.
 // Formed on integers, x*x reaches log1pl by integer stores, not by the
 // unit's 10-byte store, which the platform's loads would wait on.
 KESTRIX_MATH_FORCEINLINE tools::detail::platform_slot square_of_normal(const tools::detail::platform_slot& x) {
