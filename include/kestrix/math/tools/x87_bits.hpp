@@ -89,7 +89,8 @@ KESTRIX_MATH_FORCEINLINE constexpr value_key_type value_key(std::uint64_t se, st
 namespace detail {
 struct x87_words {
   std::uint64_t m;
-  std::uint16_t se, padding[3];
+  std::uint16_t se;
+  unsigned char padding[6];  // indeterminate in a long double: only bytes may take it
 };
 }  // namespace detail
 
