@@ -96,7 +96,6 @@ template <class F> void check_unary(long double x, F&& report) {
         break;
       }
       case path::integer: {
-        if (!kestrix_roundl) break;
         int re;
         long double rr = with_errno([&] { return kestrix_roundl(x); }, &re);
         bool in_range = finite(x) && rr >= -0x1p63L && rr < 0x1p63L;
