@@ -32,6 +32,11 @@ template <class Policy> KESTRIX_MATH_FORCEINLINE long double log1p_checked(long 
   return tools::platform_log1pl_of_computed(x);
 }
 
+// Whether the sign and exponent word se can belong to x <= -1: every field
+// below 0xbfff with the sign clear or set is above -1 (or a NaN with the sign
+// clear), so one integer test clears nearly every argument.
+KESTRIX_MATH_FORCEINLINE bool may_be_at_or_below_minus_one(unsigned se) { return se >= 0xbfff; }
+
 template <class Policy> KESTRIX_MATH_COLD long double log1p_at_or_below_minus_one(long double x, const Policy& pol) {
   return log1p_checked(x, pol);
 }
@@ -57,7 +62,7 @@ template <class Policy> KESTRIX_MATH_COLD long double log1p_at_or_below_minus_on
 template <class Policy>
 KESTRIX_MATH_FORCEINLINE long double log1p(long double x, const Policy& pol) {
   if (std::is_same<Policy, policies::c_policy>::value) {
-    if (KESTRIX_MATH_UNLIKELY(tools::sign_exponent_bits(x) >= 0xbfff))
+    if (KESTRIX_MATH_UNLIKELY(detail::may_be_at_or_below_minus_one(tools::sign_exponent_bits(x))))
       return detail::log1p_at_or_below_minus_one(x, pol);
     return ::log1pl(x);
   }
@@ -69,7 +74,7 @@ KESTRIX_MATH_FORCEINLINE long double log1p(long double x, const Policy& pol) {
 // words go to log1pl as they are, never through the unit's 10-byte store.
 template <class Policy>
 KESTRIX_MATH_FORCEINLINE long double log1p(const tools::detail::platform_slot& x, const Policy& pol) {
-  if (KESTRIX_MATH_UNLIKELY(x.se >= 0xbfff))
+  if (KESTRIX_MATH_UNLIKELY(detail::may_be_at_or_below_minus_one(static_cast<unsigned>(x.se))))
     return detail::log1p_at_or_below_minus_one(tools::from_x87_bits(static_cast<unsigned>(x.se), x.m), pol);
   return tools::platform_log1pl(x);
 }

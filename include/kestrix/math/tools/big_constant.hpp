@@ -68,9 +68,8 @@ struct split_coefficient {
 // 8-byte loads instead of one 10-byte load. opaque keeps the compiler from
 // folding the sum back into c.
 KESTRIX_MATH_FORCEINLINE long double split_constant(long double c) {
-  const double hi = static_cast<double>(c);
-  const double lo = static_cast<double>(c - hi);
-  return opaque(hi) + lo;
+  const split_coefficient s(c);
+  return opaque(s.hi) + s.lo;
 }
 
 // The element type of a hot table of T: split_coefficient for long double,

@@ -15,7 +15,6 @@
 namespace kestrix {
 namespace math {
 namespace tools {
-
 namespace detail {
 
 // Coefficient k of a table, in the evaluation's type (a split_coefficient
@@ -105,8 +104,6 @@ KESTRIX_MATH_FORCEINLINE V evaluate_rational_c_imp(const A& a, const U* b, const
 }
 
 }  // namespace detail
-
-
 
 // a[0] + a[1] z + ... + a[N-1] z^(N-1), N = 6 to 9.
 template <std::size_t N, class T, class V>
