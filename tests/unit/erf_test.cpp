@@ -181,7 +181,7 @@ TEST(erf, exponential_arguments_from_bits) {
   };
   for (long double z : points) check(z);
   const kestrix::math::tools::detail::platform_slot bound = kestrix::math::tools::detail::slot_of(d::erfc_exp_zero_above);
-  EXPECT_EQ(d::erfc_exp_zero_above_key, (static_cast<d::erf_u128>(bound.se) << 64) | bound.m);
+  EXPECT_EQ(d::erfc_exp_zero_above_key, (static_cast<kestrix::math::tools::value_key_type>(bound.se) << 64) | bound.m);
   std::mt19937_64 rng(24);
   for (int k = -1; k <= 6; ++k) {
     for (int i = 0; i < 20000; ++i) {

@@ -50,13 +50,9 @@ namespace detail {
 // sets ERANGE when it returns that zero, so the zero is formed here instead.
 constexpr long double erfc_exp_zero_above = 0xb.21dfe7f09e2baa9p+10L;
 
-// The split's integers: a significand squared needs 128 bits (GCC's and
-// clang's extension on x86-64).
-__extension__ typedef unsigned __int128 erf_u128;
-__extension__ typedef __int128 erf_i128;
-// The same bound as an 80-bit key, biased exponent (16383 + 13) above the
-// significand: for positive values the keys order as the values do.
-constexpr erf_u128 erfc_exp_zero_above_key = (static_cast<erf_u128>(16383 + 13) << 64) | 0xb21dfe7f09e2baa9ULL;
+// The same bound as a key of its words (tools::value_key): for positive
+// values the keys order as the values do.
+constexpr tools::value_key_type erfc_exp_zero_above_key = tools::value_key(erfc_exp_zero_above);
 
 // e^(-z^2)/z for z >= 0.5. Forming s = z*z rounds away up to half an ulp of
 // z^2, which e^(-s) would turn into a relative error growing with z^2; the
@@ -90,7 +86,7 @@ struct erfc_exp_arguments {
 
 KESTRIX_MATH_FORCEINLINE erfc_exp_arguments erfc_exp_split(const tools::detail::platform_slot& z) {
   const int k = static_cast<int>(z.se) - 16383;  // z's unbiased exponent; z = m 2^(k-63)
-  const erf_u128 p = static_cast<erf_u128>(z.m) * z.m;
+  const tools::value_key_type p = static_cast<tools::value_key_type>(z.m) * z.m;  // 128 bits
   const std::uint64_t hi = static_cast<std::uint64_t>(p >> 64);
   const std::uint64_t lo = static_cast<std::uint64_t>(p);
   // top is 1 when m^2 >= 2^127: s keeps m^2's upper 64 bits, else its bits
@@ -111,7 +107,7 @@ KESTRIX_MATH_FORCEINLINE erfc_exp_arguments erfc_exp_split(const tools::detail::
   erfc_exp_arguments a;
   a.minus_s.m = sig;
   a.minus_s.se = static_cast<unsigned>(16383 + 2 * k + static_cast<int>(top));
-  const erf_u128 s_key = (static_cast<erf_u128>(a.minus_s.se) << 64) | a.minus_s.m;
+  const tools::value_key_type s_key = tools::value_key(a.minus_s.se, a.minus_s.m);
   a.s_zero = s_key > erfc_exp_zero_above_key;
   a.minus_s.se |= 0x8000;
   // d = s - m^2 = up 2^(64-sh) - cut, cut the part of m^2 below s's last

@@ -84,7 +84,8 @@ KESTRIX_MATH_FORCEINLINE std::uint32_t expm1_key(const tools::detail::platform_s
 // Whether x is normal with 1/2 (1 + 2^-15) <= |x| < 11356 = log_max_value:
 // e^x - 1 there is expl(x) - 1, between -0.4 and e^11356, and needs none of
 // the comparisons below. The values within 2^-16 above 1/2 share 1/2's key
-// and, like the arguments from 11356 on, are left to the comparisons.
+// and are left to the comparisons; the arguments from 11356 on are
+// expm1_expl_top's.
 KESTRIX_MATH_FORCEINLINE bool expm1_expl_range(const tools::detail::platform_slot& b) {
   constexpr std::uint32_t above_half = 0x3ffe8001, to_log_max = 0x400cb170;
   return static_cast<std::int64_t>(b.m) < 0 && expm1_key(b) - above_half < to_log_max - above_half;
@@ -131,10 +132,11 @@ KESTRIX_MATH_FORCEINLINE T expm1_by_comparisons(const T& x, ExplOfX expl_of_x, c
 template <class T, class Policy>
 KESTRIX_MATH_FORCEINLINE T expm1_imp(const T& x, const std::integral_constant<int, 64>&, const Policy& pol) {
   const tools::detail::platform_slot bits = tools::detail::slot_of(x);
-  if (KESTRIX_MATH_LIKELY(expm1_expl_range(bits))) return tools::platform_expl(bits) - 1;
+  const auto expl_of_x = [&] { return tools::platform_expl(bits); };
+  if (KESTRIX_MATH_LIKELY(expm1_expl_range(bits))) return expl_of_x() - 1;
   if (KESTRIX_MATH_LIKELY(expm1_rational_range(bits))) return expm1_rational(x);
-  if (expm1_expl_top(bits)) return tools::platform_expl(bits) - 1;
-  return expm1_by_comparisons(x, [&] { return tools::platform_expl(bits); }, pol);
+  if (expm1_expl_top(bits)) return expl_of_x() - 1;
+  return expm1_by_comparisons(x, expl_of_x, pol);
 }
 
 // The library's own callers (sqrt1pm1, with the normalised policy) hand
