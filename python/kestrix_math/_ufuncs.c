@@ -135,19 +135,32 @@ static unsigned element_report(int error, long double r, long double o, unsigned
   return o != r ? REPORT_UNDERFLOW : 0;
 }
 
+/* finite_<c>(x): whether a double or float is finite, on its bits (its
+ * exponent field not all ones). */
+#define EXPONENT_MASK_d UINT64_C(0x7ff0000000000000)
+#define EXPONENT_MASK_f UINT32_C(0x7f800000)
+#define FINITE(C, T, UINT)                                 \
+  static inline int finite_##C(T x) {                      \
+    UINT b;                                                \
+    memcpy(&b, &x, sizeof b);                              \
+    return (b & EXPONENT_MASK_##C) != EXPONENT_MASK_##C;   \
+  }
+FINITE(d, double, uint64_t)
+FINITE(f, float, uint32_t)
+
 /* argument_finite_<c>(p): isfinite of the element at p, on its bits, so
  * that it is known before the output, which may be the same element, is
  * written. For long double, as the unit's comparison finds it: an
  * unnormal (exponent field nonzero, integer bit clear) is no number. */
 static inline int argument_finite_d(const char *p) {
-  uint64_t b;
-  memcpy(&b, p, 8);
-  return (~b & (UINT64_C(0x7ff) << 52)) != 0;
+  double x;
+  memcpy(&x, p, sizeof x);
+  return finite_d(x);
 }
 static inline int argument_finite_f(const char *p) {
-  uint32_t b;
-  memcpy(&b, p, 4);
-  return (~b & (UINT32_C(0xff) << 23)) != 0;
+  float x;
+  memcpy(&x, p, sizeof x);
+  return finite_f(x);
 }
 static inline int argument_finite_g(const char *p) {
   uint64_t m;
@@ -399,11 +412,6 @@ VECTOR_OPS(f, __m128, ps, 4, 0x1p23f, 15)
     memcpy(&a, &ua, sizeof a);                                                                          \
     return a;                                                                                           \
   }                                                                                                     \
-  static inline int finite_##C(T x) {                                                                   \
-    UINT b;                                                                                             \
-    memcpy(&b, &x, sizeof b);                                                                           \
-    return (b & EXPONENT_MASK_##C) != EXPONENT_MASK_##C;                                                \
-  }                                                                                                     \
   static inline T exact_one_##C(int kind, T x) {                                                        \
     const T a = COPYSIGN_##C(x, 1);                                                                     \
     const int small = a < LIMIT;                                                                        \
@@ -476,8 +484,6 @@ VECTOR_OPS(f, __m128, ps, 4, 0x1p23f, 15)
     }                                                                                                   \
     scope_leave(&scope, reports);                                                                       \
   }
-#define EXPONENT_MASK_d UINT64_C(0x7ff0000000000000)
-#define EXPONENT_MASK_f UINT32_C(0x7f800000)
 #define COPYSIGN_d __builtin_copysign
 #define MOVEMASK_d _mm_movemask_pd
 #define MOVEMASK_f _mm_movemask_ps
